@@ -1,0 +1,54 @@
+# Front door: `make run` plays the demo, `make test` runs every test. Both install what is missing.
+BUILD     ?= build
+ASAN      ?= build-asan
+JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_ARGS ?=
+
+# Debian packages the build and the tests need; only the missing ones are installed.
+PKGS_BUILD := g++ cmake make libsdl1.2-dev libstb-dev googletest libgtest-dev
+PKGS_TEST  := xvfb xdotool x11-utils
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all run test build deps deps-test unit e2e asan-test format format-check clean
+
+all: build
+
+deps:
+	@./tools/install-deps.sh $(PKGS_BUILD)
+
+deps-test: deps
+	@./tools/install-deps.sh $(PKGS_TEST)
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/quendravil
+
+test: deps-test build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) asan-test
+
+asan-test: deps-test
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DQUENDRAVIL_SANITIZE=ON
+	cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure -j $(JOBS)
+
+unit: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+
+e2e: deps-test build
+	cd $(BUILD) && ctest --output-on-failure -L e2e
+
+format:
+	clang-format -i src/*.cpp src/*.h tests/unit/*.cpp tests/unit/*.h tools/*.cpp
+
+format-check:
+	clang-format --dry-run --Werror src/*.cpp src/*.h tests/unit/*.cpp tests/unit/*.h tools/*.cpp
+
+clean:
+	rm -rf $(BUILD) $(ASAN)

@@ -1,0 +1,81 @@
+// The game shell: the one game-state record, start-up, the frame, events and the video mode.
+#pragma once
+
+#include <SDL.h>
+
+#include "input.h"
+#include "player.h"
+#include "room.h"
+#include "textbox.h"
+#include "textdraw.h"
+
+enum {
+    RES_WIDTH = 640,                   // overlay screen width; the window's width at start-up
+    RES_HEIGHT = 480,                  // overlay screen height; the window's height at start-up
+    WORLD_RES_WIDTH = 320,             // world screen width
+    WORLD_RES_HEIGHT = 240,            // world screen height
+    SCREEN_BPP = 0,                    // ask every video mode for the display's own depth
+    TICKS_PER_SECOND = 30,             // nominal frames per second
+};
+
+// Video flags; unsigned because the full-screen bit is the word's top bit.
+enum : Uint32 {
+    DEFAULT_VIDEO_FLAGS = 0x10000000u, // SDL_ANYFORMAT: fallback, not resizable
+    WINDOW_RESIZABLE = 0x10000010u,    // SDL_ANYFORMAT | SDL_RESIZABLE: every windowed mode
+    WINDOW_FULLSCREEN = 0x90000000u,   // SDL_ANYFORMAT | SDL_FULLSCREEN
+};
+
+enum {
+    TICK_RATE = 33,           // frame period, milliseconds
+    QUIT_TIMER_DURATION = 30, // frames of holding Escape before the quit flag is raised
+};
+
+typedef struct UserConfig {
+    KeyBinds keys; // the thirteen bound keys; always the defaults
+} UserConfig;
+
+typedef struct GameState {
+    UserConfig cfg;
+    Fonts fonts;
+    Player player;
+    Room room;
+    Textbox textbox;
+    SDL_Surface* screen;     // window surface; owned by SDL, replaced by every mode change
+    SDL_Surface* vScreen240; // world screen, 320 x 240, window's pixel format
+    SDL_Surface* vScreen480; // overlay screen, 640 x 480, window's pixel format
+    SDL_Event event;         // the event being handled
+    Uint32 vPad;             // virtual pad: InputButton bits
+    Uint32 statusFlags;      // status word: StatusFlag bits
+} GameState;
+
+// Timing of the last completed frame.
+typedef struct RenderInfo {
+    Uint32 start;      // ticks at the start of the frame
+    Uint32 end;        // ticks once drawn and the pressed bits cleared
+    Uint32 renderTime; // end - start, milliseconds
+    Uint32 delay;      // milliseconds slept at the end of the frame
+    float fps;         // 1000 / (renderTime + delay)
+} RenderInfo;
+
+extern "C" {
+// Start-up, and the reload of F6: 0, or the first failing step's non-zero result.
+int InitGame(GameState* state);
+// One frame: events, updates, drawing, then the sleep to the end of the 33 ms period.
+int UpdateDrawFrame(GameState* state);
+}
+
+// The frame's two halves, callable without the sleep (tests, soak runs, benchmarks).
+int updateGame(GameState* state);
+int drawGame(GameState* state);
+// Drains SDL's event queue into the status word, the pad and the developer keys.
+void handleEvents(GameState* state);
+// Sets a video mode; 1 when SDL refuses it (the previous mode is then asked for again).
+int setVideoRes(GameState* state, int width, int height, Uint32 flags);
+// Scales the overlay screen into the window at 4:3, centred.
+int drawVScreenScaled(GameState* state);
+// Clears the pressed pad bits and the resize signal, as the end of every frame does.
+void endFrame(GameState* state);
+// Timing of the last completed frame.
+const RenderInfo* GetRenderInfo(void);
+// Frames for which Escape has been held.
+int GetQuitTimer(void);

@@ -1,0 +1,3 @@
+// STUB
+#include "main.h"
+int main() { return 0; }

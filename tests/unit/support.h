@@ -1,0 +1,19 @@
+// Helpers shared by the unit tests: SDL set-up, 32-bit surfaces and pixel reads.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+// Starts SDL's video (dummy driver in tests) with a 640 x 480 32-bit window, once per process.
+void EnsureVideo(void);
+// A 32-bit XRGB software surface filled with colour 0.
+SDL_Surface* MakeSurface32(int w, int h);
+// The pixel at (x, y) of a 32-bit surface.
+Uint32 GetPixel32(SDL_Surface* s, int x, int y);
+// The pixel's colour as 0xRRGGBB, whatever the surface's masks.
+Uint32 GetRGB(SDL_Surface* s, int x, int y);
+// A path under the repository.
+std::string SourcePath(const char* rel);
+// A path under the shared test data.
+std::string TestDataPath(const char* rel);
