@@ -11,3 +11,4 @@ void endFrame(GameState*) {}
 static RenderInfo rinfo;
 const RenderInfo* GetRenderInfo(void) { return &rinfo; }
 int GetQuitTimer(void) { return 0; }
+void FillDemoRoom(Room*) {}

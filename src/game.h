@@ -75,6 +75,8 @@ int setVideoRes(GameState* state, int width, int height, Uint32 flags);
 int drawVScreenScaled(GameState* state);
 // Clears the pressed pad bits and the resize signal, as the end of every frame does.
 void endFrame(GameState* state);
+// Writes the demo classroom's walls, slopes, objects and messages into a zero-filled room.
+void FillDemoRoom(Room* r);
 // Timing of the last completed frame.
 const RenderInfo* GetRenderInfo(void);
 // Frames for which Escape has been held.
