@@ -10,12 +10,12 @@
 #include "textdraw.h"
 
 enum {
-    RES_WIDTH = 640,                   // overlay screen width; the window's width at start-up
-    RES_HEIGHT = 480,                  // overlay screen height; the window's height at start-up
-    WORLD_RES_WIDTH = 320,             // world screen width
-    WORLD_RES_HEIGHT = 240,            // world screen height
-    SCREEN_BPP = 0,                    // ask every video mode for the display's own depth
-    TICKS_PER_SECOND = 30,             // nominal frames per second
+    RES_WIDTH = 640,        // overlay screen width; the window's width at start-up
+    RES_HEIGHT = 480,       // overlay screen height; the window's height at start-up
+    WORLD_RES_WIDTH = 320,  // world screen width
+    WORLD_RES_HEIGHT = 240, // world screen height
+    SCREEN_BPP = 0,         // ask every video mode for the display's own depth
+    TICKS_PER_SECOND = 30,  // nominal frames per second
 };
 
 // Video flags; unsigned because the full-screen bit is the word's top bit.
@@ -75,6 +75,10 @@ int setVideoRes(GameState* state, int width, int height, Uint32 flags);
 int drawVScreenScaled(GameState* state);
 // Clears the pressed pad bits and the resize signal, as the end of every frame does.
 void endFrame(GameState* state);
+// Fills ri's duration, sleep and rate for a frame that ran from tick start to tick end.
+void MeasureFrame(RenderInfo* ri, Uint32 start, Uint32 end);
+// Formats the three-line frame-rate text of ri into buf; the text's length.
+int FormatFrameTimeText(char* buf, size_t size, const RenderInfo* ri);
 // Writes the demo classroom's walls, slopes, objects and messages into a zero-filled room.
 void FillDemoRoom(Room* r);
 // Timing of the last completed frame.

@@ -24,9 +24,13 @@ KeyBinds GetDefaultKeyBinds(void) {
     return k;
 }
 
-void PressVInput(Uint32* vPad, InputButton b) { SetFlag(vPad, b); }
+void PressVInput(Uint32* vPad, InputButton b) {
+    SetFlag(vPad, b);
+}
 
-void UnpressVInput(Uint32* vPad, InputButton b) { ClearFlag(vPad, b); }
+void UnpressVInput(Uint32* vPad, InputButton b) {
+    ClearFlag(vPad, b);
+}
 
 SDL_bool CheckVInput(Uint32 vPad, InputButton b) {
     Uint32 ba = 0;

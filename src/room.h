@@ -55,19 +55,19 @@ typedef struct RoomMessage {
 } RoomMessage;
 
 typedef struct Room {
-    Vec2 size;                                   // unused, stays zero
-    SDL_Surface* surface;                        // what DrawRoom draws; same picture as sheet.img
-    SDL_Surface* slopespr;                       // corner-tile sheet: four 20 x 20 cells
-    RoomSheet sheet;                             // sheet picture and its use
-    RoomMessage msgs[MAX_ROOM_MESSAGES];         // the dialogue table, addressed by index
-    Tile tiles[MAX_TILE_DIM][MAX_TILE_DIM];      // tile grid; nothing reads it yet
-    Rect walls[MAX_WALLS];                       // solid rectangles, room pixels
-    Slope slopes[MAX_SLOPES];                    // slope tiles
+    Vec2 size;                                     // unused, stays zero
+    SDL_Surface* surface;                          // what DrawRoom draws; same picture as sheet.img
+    SDL_Surface* slopespr;                         // corner-tile sheet: four 20 x 20 cells
+    RoomSheet sheet;                               // sheet picture and its use
+    RoomMessage msgs[MAX_ROOM_MESSAGES];           // the dialogue table, addressed by index
+    Tile tiles[MAX_TILE_DIM][MAX_TILE_DIM];        // tile grid; nothing reads it yet
+    Rect walls[MAX_WALLS];                         // solid rectangles, room pixels
+    Slope slopes[MAX_SLOPES];                      // slope tiles
     Interactable interactables[MAX_INTERACTABLES]; // inspectable objects
-    int tilesLen;                                // tiles in use; 0 for a whole-picture room
-    int wallsLen;                                // used entries of walls
-    int slopesLen;                               // used entries of slopes
-    int interactablesLen;                        // used entries of interactables
+    int tilesLen;                                  // tiles in use; 0 for a whole-picture room
+    int wallsLen;                                  // used entries of walls
+    int slopesLen;                                 // used entries of slopes
+    int interactablesLen;                          // used entries of interactables
 } Room;
 
 // 0 ready; 1 a picture failed to load (tile maps only); 2 tile maps are not supported.

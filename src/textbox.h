@@ -7,10 +7,10 @@
 #include "textdraw.h"
 
 typedef struct Textbox {
-    SDL_Surface* graphic; // two 593 x 167 frames stacked: dark world on top
+    SDL_Surface* graphic;    // two 593 x 167 frames stacked: dark world on top
     unsigned int charsDrawn; // bytes of the current message revealed so far
-    SDL_bool shouldDraw;  // the box is open
-    int msgToDraw;        // index into the dialogue table, or -1 for the fallback text
+    SDL_bool shouldDraw;     // the box is open
+    int msgToDraw;           // index into the dialogue table, or -1 for the fallback text
 } Textbox;
 
 // Loads the box picture and closes the box; 1 when the picture cannot be loaded.

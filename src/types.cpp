@@ -10,13 +10,21 @@ SDL_bool RectCheckCollisions(Rect a, Rect b) {
     return SDL_FALSE;
 }
 
-Vec2 Vec2Add(Vec2 a, Vec2 b) { return Vec2{a.x + b.x, a.y + b.y}; }
+Vec2 Vec2Add(Vec2 a, Vec2 b) {
+    return Vec2{a.x + b.x, a.y + b.y};
+}
 
-Vec2 Vec2Subtract(Vec2 a, Vec2 b) { return Vec2{a.x - b.x, a.y - b.y}; }
+Vec2 Vec2Subtract(Vec2 a, Vec2 b) {
+    return Vec2{a.x - b.x, a.y - b.y};
+}
 
-Vec2 Vec2Scale(Vec2 v, float scale) { return Vec2{v.x * scale, v.y * scale}; }
+Vec2 Vec2Scale(Vec2 v, float scale) {
+    return Vec2{v.x * scale, v.y * scale};
+}
 
-float Vec2DotProduct(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+float Vec2DotProduct(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 
 SDL_bool Vec2Equals(Vec2 a, Vec2 b) {
     if (a.x == b.x && a.y == b.y) {

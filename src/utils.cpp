@@ -22,8 +22,7 @@ int BlitSurfaceCoords(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec
     return SDL_UpperBlit(src, srcRect, dst, &dstRect);
 }
 
-int BlitSurfaceScaled(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos,
-                      Vec2 scale) {
+int BlitSurfaceScaled(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos, Vec2 scale) {
     if (src == NULL || dst == NULL) {
         SDL_SetError("BlitSurfaceScaled: NULL surface");
         return -1;
@@ -35,7 +34,8 @@ int BlitSurfaceScaled(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec
     if (pos.x + (float)w > (float)dst->w) {
         float requested = pos.x + (float)w;
         w = (int)((float)dst->w - pos.x);
-        fprintf(stderr, "WARNING: BlitSurfaceScaled: Requested stretch width %f too wide, cutting to %i\n",
+        fprintf(stderr,
+                "WARNING: BlitSurfaceScaled: Requested stretch width %f too wide, cutting to %i\n",
                 (double)requested, w);
     }
     if (pos.y + (float)h > (float)dst->h) {

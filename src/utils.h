@@ -10,7 +10,6 @@ SDL_Surface* LoadImage(const char* file);
 // Unscaled copy of srcRect (NULL: all of src) with its top-left at pos, truncated toward zero.
 int BlitSurfaceCoords(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos);
 // Nearest-neighbour stretch by scale, cut at dst's right and bottom edges with a warning.
-int BlitSurfaceScaled(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos,
-                      Vec2 scale);
+int BlitSurfaceScaled(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos, Vec2 scale);
 // True when segment a1-b1 meets segment a2-b2, ends included; parallel segments never meet.
 SDL_bool LineCheckCollisions(Vec2 a1, Vec2 b1, Vec2 a2, Vec2 b2);

@@ -32,7 +32,9 @@ Uint32 GetRGB(SDL_Surface* s, int x, int y) {
     return ((Uint32)r << 16) | ((Uint32)g << 8) | b;
 }
 
-std::string SourcePath(const char* rel) { return std::string(QUENDRAVIL_SOURCE_DIR) + "/" + rel; }
+std::string SourcePath(const char* rel) {
+    return std::string(QUENDRAVIL_SOURCE_DIR) + "/" + rel;
+}
 
 std::string TestDataPath(const char* rel) {
     return std::string(QUENDRAVIL_TESTDATA_DIR) + "/" + rel;
