@@ -120,6 +120,26 @@ extern "C" int UpdateDrawFrame(GameState* state) {
     return err;
 }
 
+void FreeGame(GameState* state) {
+    SDL_FreeSurface(state->vScreen240);
+    SDL_FreeSurface(state->vScreen480);
+    state->vScreen240 = NULL;
+    state->vScreen480 = NULL;
+    SDL_FreeSurface(state->fonts.lwMain);
+    SDL_FreeSurface(state->fonts.dwMain);
+    state->fonts.lwMain = NULL;
+    state->fonts.dwMain = NULL;
+    SDL_FreeSurface(state->player.lwSprite);
+    SDL_FreeSurface(state->player.dwSprite);
+    state->player.lwSprite = NULL;
+    state->player.dwSprite = NULL;
+    SDL_FreeSurface(state->textbox.graphic);
+    state->textbox.graphic = NULL;
+    FreeRoomImages(&state->room);
+    SDL_FreeSurface(slopegfx);
+    slopegfx = NULL;
+}
+
 int updateGame(GameState* state) {
     handleEvents(state);
     UpdatePlayer(&state->player, &state->room, &state->textbox, state->vPad, &state->statusFlags);

@@ -64,6 +64,8 @@ int InitGame(GameState* state);
 int UpdateDrawFrame(GameState* state);
 }
 
+// Releases every surface the game state and the shell hold; the window stays SDL's.
+void FreeGame(GameState* state);
 // The frame's two halves, callable without the sleep (tests, soak runs, benchmarks).
 int updateGame(GameState* state);
 int drawGame(GameState* state);

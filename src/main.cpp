@@ -51,6 +51,7 @@ static int runGame(void) {
     }
     // Without a window or the virtual screens there is nothing a frame could draw into.
     if (state.screen == NULL || state.vScreen240 == NULL || state.vScreen480 == NULL) {
+        FreeGame(&state);
         SDL_Quit();
         return err != 0 ? err : 1;
     }
@@ -61,6 +62,7 @@ static int runGame(void) {
             logError(err, "UpdateDrawFrame");
         }
     }
+    FreeGame(&state);
     SDL_Quit();
     return err;
 }

@@ -1,6 +1,82 @@
-// STUB: replaced by the room module.
+// The room: loads its background and corner-tile pictures, draws the background at the world
+// screen's origin, and draws the collision shapes (walls, objects, slope tiles) as a developer
+// overlay. The walls, slopes, objects and messages themselves are written by whoever fills it.
 #include "room.h"
-int InitRoom(Room*, const char*, RoomSheetType) { return 0; }
-int DrawRoom(Room*, SDL_Surface*) { return 0; }
-int DrawRoomGizmos(Room*, SDL_Surface*) { return 0; }
-void FreeRoomImages(Room*) {}
+
+#include <cstdio>
+
+#include "utils.h"
+
+static SDL_Rect truncatedRect(Rect r);
+
+int InitRoom(Room* r, const char* sheetFile, RoomSheetType sheetType) {
+    r->sheet.img = LoadImage(sheetFile);
+    r->slopespr = LoadImage("res-temp/corner-tiles.png");
+    r->sheet.type = sheetType;
+
+    if (r->sheet.type == ROOM_SHEET_WHOLE) {
+        // A missing picture only leaves the room undrawn; the game still runs without it.
+        r->surface = r->sheet.img;
+        r->tilesLen = 0;
+        return 0;
+    }
+
+    if (r->sheet.img == NULL || r->slopespr == NULL) {
+        return 1;
+    }
+    printf("WARNING: InitRoom() sheet type tilemap currently unhandled\n");
+    return 2;
+}
+
+int DrawRoom(Room* r, SDL_Surface* screen) {
+    return BlitSurfaceCoords(r->surface, NULL, screen, Vec2{0.0f, 0.0f});
+}
+
+int DrawRoomGizmos(Room* r, SDL_Surface* screen) {
+    int err = 0;
+
+    const Uint32 wallColour = SDL_MapRGB(screen->format, 0, 0, 255);
+    for (int i = 0; i < r->wallsLen; i++) {
+        SDL_Rect rect = truncatedRect(r->walls[i]);
+        err = SDL_FillRect(screen, &rect, wallColour);
+        if (err != 0) {
+            return err;
+        }
+    }
+
+    // After the walls, so that an object standing against a wall stays visible.
+    const Uint32 objectColour = SDL_MapRGB(screen->format, 255, 128, 128);
+    for (int i = 0; i < r->interactablesLen; i++) {
+        SDL_Rect rect = truncatedRect(r->interactables[i].bbox);
+        err = SDL_FillRect(screen, &rect, objectColour);
+        if (err != 0) {
+            return err;
+        }
+    }
+
+    for (int i = 0; i < r->slopesLen; i++) {
+        const Slope s = r->slopes[i];
+        SDL_Rect cell = {(Sint16)((int)s.corner * TILE_SIZE), 0, (Uint16)TILE_SIZE,
+                         (Uint16)TILE_SIZE};
+        err = BlitSurfaceCoords(r->slopespr, &cell, screen, s.pos);
+        if (err != 0) {
+            return err;
+        }
+    }
+    return 0;
+}
+
+void FreeRoomImages(Room* r) {
+    // surface is only ever the sheet picture itself, so it goes with sheet.img.
+    SDL_FreeSurface(r->sheet.img);
+    SDL_FreeSurface(r->slopespr);
+    r->surface = NULL;
+    r->sheet.img = NULL;
+    r->slopespr = NULL;
+}
+
+// Float rectangles reach SDL truncated toward zero, as every other drawing in the game does.
+static SDL_Rect truncatedRect(Rect r) {
+    SDL_Rect rect = {(Sint16)(int)r.x, (Sint16)(int)r.y, (Uint16)(int)r.w, (Uint16)(int)r.h};
+    return rect;
+}

@@ -39,3 +39,17 @@ std::string SourcePath(const char* rel) {
 std::string TestDataPath(const char* rel) {
     return std::string(QUENDRAVIL_TESTDATA_DIR) + "/" + rel;
 }
+
+Uint32 GetPixelAny(SDL_Surface* s, int x, int y) {
+    const Uint8* p = (const Uint8*)s->pixels + y * s->pitch + x * s->format->BytesPerPixel;
+    switch (s->format->BytesPerPixel) {
+        case 1:
+            return *p;
+        case 2:
+            return *(const Uint16*)p;
+        case 3:
+            return (Uint32)p[0] | ((Uint32)p[1] << 8) | ((Uint32)p[2] << 16);
+        default:
+            return *(const Uint32*)p;
+    }
+}

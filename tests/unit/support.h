@@ -17,3 +17,5 @@ Uint32 GetRGB(SDL_Surface* s, int x, int y);
 std::string SourcePath(const char* rel);
 // A path under the shared test data.
 std::string TestDataPath(const char* rel);
+// The raw pixel value at (x, y) of a surface of any depth.
+Uint32 GetPixelAny(SDL_Surface* s, int x, int y);

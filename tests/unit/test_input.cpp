@@ -1,0 +1,74 @@
+// Default bindings and the folding of the three accept, cancel and menu bindings.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "input.h"
+
+namespace {
+
+TEST(KeyBindings, Defaults) {
+    KeyBinds k = GetDefaultKeyBinds();
+    const Uint16 got[] = {k.up,     k.down,    k.left,  k.right,   k.accept,  k.cancel, k.menu,
+                          k.acceptA, k.cancelA, k.menuA, k.acceptB, k.cancelB, k.menuB};
+    const Uint16 want[] = {273, 274, 276, 275, 122, 120, 99, 13, 303, 305, 271, 304, 306};
+    for (int i = 0; i < 13; i++) {
+        EXPECT_EQ(got[i], want[i]) << "binding " << i;
+    }
+}
+
+TEST(InputButtons, HeldBitIsPressedBitShifted) {
+    EXPECT_EQ((Uint32)VKEY_DOWN_HELD, 8192u);
+    EXPECT_EQ((Uint32)VKEY_MENU_B_HELD, 33554432u);
+    EXPECT_EQ((Uint32)VKEY_LEFT << 13, (Uint32)VKEY_LEFT_HELD);
+    EXPECT_EQ((Uint32)VKEY_PRESSED_MASK, 0x1FFFu);
+}
+
+struct QueryCase {
+    Uint32 pad;
+    Uint32 query;
+    SDL_bool expected;
+    const char* warning; // expected stdout, "" for none
+};
+
+class CheckVInputQuery : public testing::TestWithParam<QueryCase> {};
+
+TEST_P(CheckVInputQuery, FoldsAlternativesAndWarnsOnOthers) {
+    const QueryCase& c = GetParam();
+    testing::internal::CaptureStdout();
+    SDL_bool got = CheckVInput(c.pad, (InputButton)c.query);
+    fflush(stdout);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(got, c.expected);
+    EXPECT_EQ(out, c.warning);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckVInputQuery,
+    testing::Values(
+        QueryCase{VKEY_ACCEPT_B, VKEY_ACCEPT, SDL_TRUE, ""},
+        QueryCase{VKEY_ACCEPT_B, VKEY_ACCEPT_HELD, SDL_FALSE, ""},
+        QueryCase{VKEY_CANCEL_A_HELD, VKEY_CANCEL_HELD, SDL_TRUE, ""},
+        QueryCase{VKEY_CANCEL_A_HELD, VKEY_CANCEL, SDL_FALSE, ""},
+        QueryCase{VKEY_MENU_A_HELD, VKEY_MENU_HELD, SDL_TRUE, ""},
+        QueryCase{VKEY_MENU_B, VKEY_MENU, SDL_TRUE, ""},
+        QueryCase{VKEY_ACCEPT_A, VKEY_ACCEPT_A, SDL_TRUE,
+                  "WARNING: CheckVInput: Passed unsupported input type 128\n"},
+        QueryCase{0, VKEY_ACCEPT_A, SDL_FALSE,
+                  "WARNING: CheckVInput: Passed unsupported input type 128\n"},
+        QueryCase{0xFFFFFFFFu, 0, SDL_FALSE,
+                  "WARNING: CheckVInput: Passed unsupported input type 0\n"},
+        QueryCase{VKEY_UP, 5, SDL_TRUE, "WARNING: CheckVInput: Passed unsupported input type 5\n"},
+        QueryCase{VKEY_LEFT, VKEY_LEFT_HELD, SDL_FALSE, ""},
+        QueryCase{0xFFFFFFFFu & ~(Uint32)VKEY_LEFT_HELD, VKEY_LEFT_HELD, SDL_FALSE, ""},
+        QueryCase{VKEY_LEFT_HELD, VKEY_LEFT_HELD, SDL_TRUE, ""}));
+
+TEST(VirtualPad, PressAndUnpressTouchOneBit) {
+    Uint32 pad = VKEY_CANCEL_HELD | VKEY_CANCEL_A_HELD;
+    UnpressVInput(&pad, VKEY_CANCEL_HELD);
+    EXPECT_EQ(CheckVInput(pad, VKEY_CANCEL_HELD), SDL_TRUE) << "right Shift still held";
+    PressVInput(&pad, VKEY_UP);
+    EXPECT_EQ(pad, (Uint32)(VKEY_CANCEL_A_HELD | VKEY_UP));
+}
+
+} // namespace

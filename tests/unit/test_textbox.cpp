@@ -1,0 +1,574 @@
+// Tests of the dialogue box: frame-by-frame typing, skipping, advancing and closing driven with
+// hand-made pads and dialogue tables, the guards on table indices, and the drawn box and text.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bitflag.h"
+#include "input.h"
+#include "statusflag.h"
+#include "support.h"
+#include "textbox.h"
+
+namespace {
+
+// Long enough for every message length used here; only the count matters to the update.
+constexpr char kFiller[] = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijkl";
+
+constexpr Uint32 ACCEPT = VKEY_ACCEPT | VKEY_ACCEPT_HELD; // the frame of a Z press
+constexpr Uint32 CANCEL = VKEY_CANCEL | VKEY_CANCEL_HELD; // the frame of an X press
+constexpr Uint32 MENU_HELD = VKEY_MENU_HELD;              // C kept down
+
+class TextboxUpdate : public testing::Test {
+  protected:
+    void SetMessage(int index, Uint32 len, int next) {
+        msgs[index].msg = String{kFiller, len};
+        msgs[index].next = next;
+    }
+    // What the player's inspection does in the frame it opens the box, before the update runs.
+    void Open(int msgToDraw) {
+        SetFlag(&status, STATUS_IS_CUTSCENE);
+        tb.shouldDraw = SDL_TRUE;
+        tb.msgToDraw = msgToDraw;
+    }
+    void Frame(Uint32 pad) { UpdateTextbox(&tb, msgs, pad, &status); }
+    void ExpectOpen(int msgToDraw, unsigned int charsDrawn, int frame) {
+        EXPECT_EQ(tb.shouldDraw, SDL_TRUE) << "frame " << frame;
+        EXPECT_EQ(tb.msgToDraw, msgToDraw) << "frame " << frame;
+        EXPECT_EQ(tb.charsDrawn, charsDrawn) << "frame " << frame;
+        EXPECT_TRUE(CheckFlag(status, STATUS_IS_CUTSCENE)) << "frame " << frame;
+    }
+    void ExpectClosed(int frame) {
+        EXPECT_EQ(tb.shouldDraw, SDL_FALSE) << "frame " << frame;
+        EXPECT_EQ(tb.charsDrawn, 0u) << "frame " << frame;
+        EXPECT_FALSE(CheckFlag(status, STATUS_IS_CUTSCENE)) << "frame " << frame;
+        // Closing touches the cutscene bit only.
+        EXPECT_TRUE(CheckFlag(status, STATUS_IS_DARK_WORLD)) << "frame " << frame;
+    }
+
+    Textbox tb = {};
+    RoomMessage msgs[MAX_ROOM_MESSAGES] = {};
+    Uint32 status = STATUS_IS_DARK_WORLD;
+};
+
+// Two messages of 25 and 44 bytes; accept in frame 30 and again in frame 80.
+TEST_F(TextboxUpdate, ChainOf25And44TypesOneBytePerFrame) {
+    SetMessage(0, 25, 1);
+    SetMessage(1, 44, -1);
+    Open(0);
+    for (int frame = 1; frame <= 80; frame++) {
+        Frame(frame == 30 || frame == 80 ? ACCEPT : 0);
+        if (frame <= 25) {
+            ExpectOpen(0, (unsigned)frame, frame);
+        } else if (frame < 30) {
+            ExpectOpen(0, 25, frame); // complete, waiting
+        } else if (frame == 30) {
+            ExpectOpen(1, 0, frame); // the empty frame between messages
+        } else if (frame <= 74) {
+            ExpectOpen(1, (unsigned)(frame - 30), frame);
+        } else if (frame < 80) {
+            ExpectOpen(1, 44, frame);
+        } else {
+            ExpectClosed(frame);
+            EXPECT_EQ(tb.msgToDraw, 1);
+        }
+    }
+}
+
+TEST_F(TextboxUpdate, AcceptWhileTypingIsIgnored) {
+    SetMessage(0, 25, 1);
+    SetMessage(1, 44, -1);
+    Open(0);
+    for (int frame = 1; frame <= 25; frame++) {
+        Frame(ACCEPT);
+        ExpectOpen(0, (unsigned)frame, frame);
+    }
+    Frame(ACCEPT);
+    ExpectOpen(1, 0, 26);
+}
+
+TEST_F(TextboxUpdate, CancelCompletesButDoesNotAdvance) {
+    SetMessage(0, 25, 1);
+    SetMessage(1, 44, -1);
+    Open(0);
+    for (int frame = 1; frame <= 4; frame++) {
+        Frame(0);
+    }
+    ExpectOpen(0, 4, 4);
+    Frame(CANCEL);
+    ExpectOpen(0, 25, 5);
+    Frame(CANCEL);
+    ExpectOpen(0, 25, 6);
+    Frame(0);
+    ExpectOpen(0, 25, 7);
+    Frame(ACCEPT);
+    ExpectOpen(1, 0, 8);
+    Frame(0);
+    ExpectOpen(1, 1, 9);
+}
+
+TEST_F(TextboxUpdate, MenuHeldClosesChainOfThreeInFrameSix) {
+    SetMessage(0, 5, 1);
+    SetMessage(1, 9, 2);
+    SetMessage(2, 3, -1);
+    Open(0);
+    const struct {
+        int msgToDraw;
+        unsigned int charsDrawn;
+    } kFrames[] = {{0, 5}, {1, 0}, {1, 9}, {2, 0}, {2, 3}};
+    int frame = 0;
+    for (const auto& want : kFrames) {
+        frame++;
+        Frame(frame == 1 ? (Uint32)(VKEY_MENU | MENU_HELD) : MENU_HELD);
+        ExpectOpen(want.msgToDraw, want.charsDrawn, frame);
+    }
+    Frame(MENU_HELD);
+    ExpectClosed(6);
+    EXPECT_EQ(tb.msgToDraw, 2);
+}
+
+// A message with no bytes is complete before it types anything, so the opening press moves on.
+struct ZeroLengthCase {
+    const char* name;
+    int next;    // successor of the empty message 0
+    bool closes; // the opening frame closes the box
+};
+
+void PrintTo(const ZeroLengthCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ZeroLengthMessage : public TextboxUpdate,
+                          public testing::WithParamInterface<ZeroLengthCase> {};
+
+TEST_P(ZeroLengthMessage, OpeningPressMovesOnAtOnce) {
+    SetMessage(0, 0, GetParam().next);
+    SetMessage(1, 4, -1);
+    Open(0);
+    Frame(ACCEPT);
+    if (GetParam().closes) {
+        ExpectClosed(1);
+    } else {
+        ExpectOpen(1, 0, 1);
+        Frame(0);
+        ExpectOpen(1, 1, 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Successors, ZeroLengthMessage,
+                         testing::Values(ZeroLengthCase{"LastOfChain", -1, true},
+                                         ZeroLengthCase{"WithSuccessor", 1, false}),
+                         [](const testing::TestParamInfo<ZeroLengthCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(TextboxUpdate, ZeroLengthMessageWaitsWithoutPress) {
+    SetMessage(0, 0, -1);
+    Open(0);
+    Frame(0);
+    ExpectOpen(0, 0, 1);
+    Frame(CANCEL);
+    ExpectOpen(0, 0, 2);
+}
+
+// -1 is the marker of an object without messages; any other index outside the table must not
+// be read and gets the same fallback text of 37 bytes with no successor.
+class BadMessageIndex : public TextboxUpdate, public testing::WithParamInterface<int> {};
+
+TEST_P(BadMessageIndex, TypesFallbackTextThenClosesOnAccept) {
+    // A table entry that a wrong read would find: different length and a successor.
+    for (int i = 0; i < MAX_ROOM_MESSAGES; i++) {
+        SetMessage(i, 3, 0);
+    }
+    const int index = GetParam();
+    Open(index);
+    for (int frame = 1; frame <= 37; frame++) {
+        Frame(0);
+        ExpectOpen(index, (unsigned)frame, frame);
+    }
+    Frame(0);
+    ExpectOpen(index, 37, 38);
+    Frame(ACCEPT);
+    ExpectClosed(39);
+}
+
+INSTANTIATE_TEST_SUITE_P(Indices, BadMessageIndex,
+                         testing::Values(-1, -2, MAX_ROOM_MESSAGES, MAX_ROOM_MESSAGES + 1000,
+                                         INT_MIN, INT_MAX));
+
+// A successor beyond the table ends the chain like a negative one.
+class BadNextIndex : public TextboxUpdate, public testing::WithParamInterface<int> {};
+
+TEST_P(BadNextIndex, EndsTheChain) {
+    SetMessage(0, 2, GetParam());
+    Open(0);
+    Frame(0);
+    Frame(0);
+    ExpectOpen(0, 2, 2);
+    Frame(ACCEPT);
+    ExpectClosed(3);
+    EXPECT_EQ(tb.msgToDraw, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Indices, BadNextIndex,
+                         testing::Values(-1, -7, MAX_ROOM_MESSAGES, MAX_ROOM_MESSAGES + 1,
+                                         INT_MAX));
+
+// Which pads take a complete message on, and which reveal the rest of a typing one: pressed
+// accept and cancel of any binding, menu held on any binding; held accept and cancel, and a
+// pressed menu, do not.
+struct PadCase {
+    const char* name;
+    Uint32 pad;
+    bool advances; // on a complete message
+    bool skips;    // on a message still typing
+};
+
+const PadCase kPadCases[] = {
+    {"Nothing", 0, false, false},
+    {"Accept", VKEY_ACCEPT, true, false},
+    {"AcceptA", VKEY_ACCEPT_A, true, false},
+    {"AcceptB", VKEY_ACCEPT_B, true, false},
+    {"AcceptHeldOnly", VKEY_ACCEPT_HELD | VKEY_ACCEPT_A_HELD | VKEY_ACCEPT_B_HELD, false, false},
+    {"Cancel", VKEY_CANCEL, false, true},
+    {"CancelA", VKEY_CANCEL_A, false, true},
+    {"CancelB", VKEY_CANCEL_B, false, true},
+    {"CancelHeldOnly", VKEY_CANCEL_HELD | VKEY_CANCEL_A_HELD | VKEY_CANCEL_B_HELD, false, false},
+    {"MenuHeld", VKEY_MENU_HELD, true, true},
+    {"MenuAHeld", VKEY_MENU_A_HELD, true, true},
+    {"MenuBHeld", VKEY_MENU_B_HELD, true, true},
+    {"MenuPressedOnly", VKEY_MENU | VKEY_MENU_A | VKEY_MENU_B, false, false},
+    {"Directions", VKEY_DOWN | VKEY_UP_HELD | VKEY_LEFT | VKEY_RIGHT_HELD, false, false},
+};
+
+void PrintTo(const PadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PadEffect : public TextboxUpdate, public testing::WithParamInterface<PadCase> {
+  protected:
+    void SetUp() override {
+        SetMessage(0, 10, 1);
+        SetMessage(1, 6, -1);
+    }
+};
+
+TEST_P(PadEffect, OnCompleteMessage) {
+    Open(0);
+    tb.charsDrawn = 10;
+    Frame(GetParam().pad);
+    if (GetParam().advances) {
+        ExpectOpen(1, 0, 1);
+    } else {
+        ExpectOpen(0, 10, 1);
+    }
+}
+
+TEST_P(PadEffect, OnTypingMessage) {
+    Open(0);
+    tb.charsDrawn = 3;
+    Frame(GetParam().pad);
+    ExpectOpen(0, GetParam().skips ? 10u : 4u, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pads, PadEffect, testing::ValuesIn(kPadCases),
+                         [](const testing::TestParamInfo<PadCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(TextboxUpdate, ClosedBoxIgnoresEveryPad) {
+    SetMessage(3, 10, -1);
+    tb.shouldDraw = SDL_FALSE;
+    tb.charsDrawn = 0;
+    tb.msgToDraw = 3;
+    status = STATUS_IS_CUTSCENE | STATUS_DRAW_FPS;
+    for (const PadCase& c : kPadCases) {
+        Frame(c.pad);
+        EXPECT_EQ(tb.shouldDraw, SDL_FALSE) << c.name;
+        EXPECT_EQ(tb.charsDrawn, 0u) << c.name;
+        EXPECT_EQ(tb.msgToDraw, 3) << c.name;
+        EXPECT_EQ(status, (Uint32)(STATUS_IS_CUTSCENE | STATUS_DRAW_FPS)) << c.name;
+    }
+    Frame(0x03FFFFFFu);
+    EXPECT_EQ(tb.shouldDraw, SDL_FALSE);
+    EXPECT_EQ(tb.charsDrawn, 0u);
+    EXPECT_EQ(tb.msgToDraw, 3);
+    EXPECT_EQ(status, (Uint32)(STATUS_IS_CUTSCENE | STATUS_DRAW_FPS));
+}
+
+// ---- Drawing -------------------------------------------------------------------------------
+
+constexpr int SCREEN_W = 640;
+constexpr int SCREEN_H = 480;
+constexpr Uint32 LW_TAG = 0x40;       // red channel of every light-world font cell
+constexpr Uint32 DW_TAG = 0x80;       // red channel of every dark-world font cell
+constexpr Uint32 DW_FRAME = 0x102030; // upper half of the synthetic box picture
+constexpr Uint32 LW_FRAME = 0x405060; // lower half
+
+Uint32 CellColour(Uint32 tag, int cell) {
+    return (tag << 16) | (Uint32)(cell + 1);
+}
+
+void Fill(SDL_Surface* s, SDL_Rect r, Uint32 rgb) {
+    SDL_FillRect(s, &r, SDL_MapRGB(s->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF));
+}
+
+// 30 x 9 cells of 17 x 33 pixels, each its own colour; opaque, so blits copy colours exactly.
+SDL_Surface* MakeSheet(Uint32 tag) {
+    SDL_Surface* sheet = MakeSurface32(510, 297);
+    for (int cell = 0; cell < 270; cell++) {
+        Fill(sheet, SDL_Rect{(Sint16)(cell % 30 * 17), (Sint16)(cell / 30 * 33), 17, 33},
+             CellColour(tag, cell));
+    }
+    return sheet;
+}
+
+// The expected overlay: optionally the box frame at (24, 312), then the text from (58, 340)
+// with a 16-pixel advance and 36-pixel lines, later glyphs over earlier ones.
+std::vector<Uint32> PaintBox(bool withFrame, Uint32 frameColour, const std::string& text,
+                             Uint32 tag) {
+    std::vector<Uint32> canvas(SCREEN_W * SCREEN_H, 0);
+    auto put = [&](int x, int y, Uint32 c) {
+        if (x >= 0 && x < SCREEN_W && y >= 0 && y < SCREEN_H) {
+            canvas[y * SCREEN_W + x] = c;
+        }
+    };
+    if (withFrame) {
+        for (int y = 312; y < 312 + 167; y++) {
+            for (int x = 24; x < 24 + 593; x++) {
+                put(x, y, frameColour);
+            }
+        }
+    }
+    int gx = 58;
+    int gy = 340;
+    for (unsigned char ch : text) {
+        if (ch == '\n') {
+            gx = 58;
+            gy += 36;
+            continue;
+        }
+        for (int y = gy; y < gy + 33; y++) {
+            for (int x = gx; x < gx + 17; x++) {
+                put(x, y, CellColour(tag, ch));
+            }
+        }
+        gx += 16;
+    }
+    return canvas;
+}
+
+void ExpectScreen(SDL_Surface* screen, const std::vector<Uint32>& expected) {
+    int mismatches = 0;
+    std::string first;
+    for (int y = 0; y < SCREEN_H; y++) {
+        for (int x = 0; x < SCREEN_W; x++) {
+            Uint32 got = GetRGB(screen, x, y);
+            if (got != expected[y * SCREEN_W + x]) {
+                if (mismatches == 0) {
+                    char buf[128];
+                    snprintf(buf, sizeof buf, "first at (%d, %d): got %06X, want %06X", x, y, got,
+                             expected[y * SCREEN_W + x]);
+                    first = buf;
+                }
+                mismatches++;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << first;
+}
+
+class TextboxDraw : public testing::Test {
+  protected:
+    void SetUp() override {
+        EnsureVideo();
+        fonts.lwMain = MakeSheet(LW_TAG);
+        fonts.dwMain = MakeSheet(DW_TAG);
+        tb.graphic = MakeSurface32(593, 334);
+        Fill(tb.graphic, SDL_Rect{0, 0, 593, 167}, DW_FRAME);
+        Fill(tb.graphic, SDL_Rect{0, 167, 593, 167}, LW_FRAME);
+        screen = MakeSurface32(SCREEN_W, SCREEN_H);
+        msgs[0].msg = String{"AB", 2};
+        msgs[0].next = -1;
+    }
+    void TearDown() override {
+        SDL_FreeSurface(fonts.lwMain);
+        SDL_FreeSurface(fonts.dwMain);
+        SDL_FreeSurface(tb.graphic);
+        SDL_FreeSurface(screen);
+    }
+    int Draw(bool isDW) {
+        return DrawTextbox(&tb, msgs, isDW ? SDL_TRUE : SDL_FALSE, &fonts, screen);
+    }
+
+    Fonts fonts = {};
+    Textbox tb = {};
+    RoomMessage msgs[MAX_ROOM_MESSAGES] = {};
+    SDL_Surface* screen = nullptr;
+};
+
+struct WorldCase {
+    const char* name;
+    bool isDW;
+    Uint32 frameColour;
+    Uint32 fontTag;
+};
+
+void PrintTo(const WorldCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TextboxWorld : public TextboxDraw, public testing::WithParamInterface<WorldCase> {};
+
+TEST_P(TextboxWorld, FrameSliceAndFontOfTheWorld) {
+    const WorldCase& w = GetParam();
+    tb.shouldDraw = SDL_TRUE;
+    tb.msgToDraw = 0;
+    tb.charsDrawn = 2;
+    EXPECT_EQ(Draw(w.isDW), 0);
+    ExpectScreen(screen, PaintBox(true, w.frameColour, "AB", w.fontTag));
+}
+
+TEST_P(TextboxWorld, OnlyRevealedBytesAreDrawn) {
+    const WorldCase& w = GetParam();
+    tb.shouldDraw = SDL_TRUE;
+    tb.msgToDraw = 0;
+    tb.charsDrawn = 1;
+    EXPECT_EQ(Draw(w.isDW), 0);
+    ExpectScreen(screen, PaintBox(true, w.frameColour, "A", w.fontTag));
+}
+
+TEST_P(TextboxWorld, EmptyFrameBetweenMessagesShowsOnlyTheBox) {
+    const WorldCase& w = GetParam();
+    tb.shouldDraw = SDL_TRUE;
+    tb.msgToDraw = 0;
+    tb.charsDrawn = 0;
+    EXPECT_EQ(Draw(w.isDW), 0);
+    ExpectScreen(screen, PaintBox(true, w.frameColour, "", w.fontTag));
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, TextboxWorld,
+                         testing::Values(WorldCase{"DarkWorld", true, DW_FRAME, DW_TAG},
+                                         WorldCase{"LightWorld", false, LW_FRAME, LW_TAG}),
+                         [](const testing::TestParamInfo<WorldCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(TextboxDraw, FallbackTextOnTwoLines) {
+    tb.shouldDraw = SDL_TRUE;
+    tb.msgToDraw = -1;
+    tb.charsDrawn = 37;
+    EXPECT_EQ(Draw(false), 0);
+    ExpectScreen(screen,
+                 PaintBox(true, LW_FRAME, "You FUCKED up the room messages\nIDIOT", LW_TAG));
+}
+
+TEST_F(TextboxDraw, IndexOutsideTableDrawsFallbackText) {
+    tb.shouldDraw = SDL_TRUE;
+    tb.msgToDraw = MAX_ROOM_MESSAGES;
+    tb.charsDrawn = 5;
+    EXPECT_EQ(Draw(true), 0);
+    ExpectScreen(screen, PaintBox(true, DW_FRAME, "You F", DW_TAG));
+}
+
+// Three lines at y 340, 376 and 412; a fourth at 448 runs past the box and is cut at y 479.
+TEST_F(TextboxDraw, FourthLineRunsPastTheBox) {
+    msgs[0].msg = String{"A\nB\nC\nD", 7};
+    tb.shouldDraw = SDL_TRUE;
+    tb.msgToDraw = 0;
+    tb.charsDrawn = 7;
+    EXPECT_EQ(Draw(false), 0);
+    ExpectScreen(screen, PaintBox(true, LW_FRAME, "A\nB\nC\nD", LW_TAG));
+    EXPECT_EQ(GetRGB(screen, 58, 448), CellColour(LW_TAG, 'D'));
+    EXPECT_EQ(GetRGB(screen, 58, 479), CellColour(LW_TAG, 'D'));
+}
+
+TEST_F(TextboxDraw, MissingPictureStillShowsText) {
+    SDL_FreeSurface(tb.graphic);
+    tb.graphic = nullptr;
+    tb.shouldDraw = SDL_TRUE;
+    tb.msgToDraw = 0;
+    tb.charsDrawn = 2;
+    EXPECT_EQ(Draw(true), 0);
+    ExpectScreen(screen, PaintBox(false, 0, "AB", DW_TAG));
+}
+
+TEST_F(TextboxDraw, ClosedBoxDrawsNothing) {
+    tb.shouldDraw = SDL_FALSE;
+    tb.msgToDraw = 0;
+    tb.charsDrawn = 2;
+    EXPECT_EQ(Draw(true), 0);
+    EXPECT_EQ(Draw(false), 0);
+    ExpectScreen(screen, PaintBox(false, 0, "", LW_TAG));
+}
+
+// ---- Loading -------------------------------------------------------------------------------
+
+// Runs InitTextbox in an empty scratch directory, so the picture is there only when a test
+// puts it there.
+class InitTextboxTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        EnsureVideo();
+        home = std::filesystem::current_path();
+        char pattern[] = "/tmp/quendravil-textbox-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        scratch = pattern;
+        std::filesystem::current_path(scratch);
+        // A box left open mid-message, as a reload can find it.
+        tb.shouldDraw = SDL_TRUE;
+        tb.charsDrawn = 12;
+        tb.msgToDraw = 5;
+    }
+    void TearDown() override {
+        SDL_FreeSurface(tb.graphic);
+        std::filesystem::current_path(home);
+        std::filesystem::remove_all(scratch);
+    }
+    void PutPicture() {
+        std::filesystem::create_directories("res-temp");
+        std::filesystem::copy_file(TestDataPath("pngsuite/basn6a08.png"), "res-temp/textbox.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+
+    std::filesystem::path home;
+    std::filesystem::path scratch;
+    Textbox tb = {};
+};
+
+TEST_F(InitTextboxTest, MissingPictureFailsButClosesTheBox) {
+    EXPECT_EQ(InitTextbox(&tb), 1);
+    EXPECT_EQ(tb.graphic, nullptr);
+    EXPECT_EQ(tb.shouldDraw, SDL_FALSE);
+    EXPECT_EQ(tb.charsDrawn, 0u);
+    EXPECT_EQ(tb.msgToDraw, 5);
+}
+
+TEST_F(InitTextboxTest, LoadsPictureAndClosesTheBox) {
+    PutPicture();
+    EXPECT_EQ(InitTextbox(&tb), 0);
+    ASSERT_NE(tb.graphic, nullptr);
+    EXPECT_EQ(tb.graphic->w, 32);
+    EXPECT_EQ(tb.shouldDraw, SDL_FALSE);
+    EXPECT_EQ(tb.charsDrawn, 0u);
+    EXPECT_EQ(tb.msgToDraw, 5);
+}
+
+// The picture of the previous load is released on reload (the sanitizer build's leak check
+// sees it otherwise); the field always holds what this load produced.
+TEST_F(InitTextboxTest, ReloadReplacesPicture) {
+    PutPicture();
+    ASSERT_EQ(InitTextbox(&tb), 0);
+    EXPECT_EQ(InitTextbox(&tb), 0);
+    EXPECT_NE(tb.graphic, nullptr);
+    std::filesystem::remove("res-temp/textbox.png");
+    EXPECT_EQ(InitTextbox(&tb), 1);
+    EXPECT_EQ(tb.graphic, nullptr);
+}
+
+} // namespace

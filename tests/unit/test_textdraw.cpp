@@ -1,0 +1,340 @@
+// Tests of the bitmap font text: which cell each byte takes, where the pen puts it, how lengths,
+// NULs and line feeds bound the text, and how the sheets are loaded and replaced.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support.h"
+#include "textdraw.h"
+
+namespace {
+
+constexpr int SCREEN_W = 640;
+constexpr int SCREEN_H = 480;
+constexpr Uint32 LW_TAG = 0x40; // red channel of every light-world cell
+constexpr Uint32 DW_TAG = 0x80; // red channel of every dark-world cell
+
+// Every cell of a synthetic sheet has its own colour: the sheet's tag in red, cell + 1 below.
+Uint32 CellColour(Uint32 tag, int cell) {
+    return (tag << 16) | (Uint32)(cell + 1);
+}
+
+// A 510 x 297 sheet of 30 x 9 cells of 17 x 33 pixels. Without SDL_SRCALPHA its blits copy the
+// colours exactly.
+SDL_Surface* MakeSheet(Uint32 tag) {
+    SDL_Surface* sheet = MakeSurface32(510, 297);
+    for (int cell = 0; cell < 270; cell++) {
+        SDL_Rect r = {(Sint16)(cell % 30 * 17), (Sint16)(cell / 30 * 33), 17, 33};
+        Uint32 c = CellColour(tag, cell);
+        SDL_FillRect(sheet, &r, SDL_MapRGB(sheet->format, c >> 16, (c >> 8) & 0xFF, c & 0xFF));
+    }
+    return sheet;
+}
+
+struct Glyph {
+    int cell;
+    int x;
+    int y;
+};
+
+// What the screen should hold: the glyphs painted in order, a later one over an earlier one,
+// cut at the screen's edges.
+std::vector<Uint32> Paint(const std::vector<Glyph>& glyphs, Uint32 tag) {
+    std::vector<Uint32> canvas(SCREEN_W * SCREEN_H, 0);
+    for (const Glyph& g : glyphs) {
+        for (int y = g.y; y < g.y + 33; y++) {
+            for (int x = g.x; x < g.x + 17; x++) {
+                if (x >= 0 && x < SCREEN_W && y >= 0 && y < SCREEN_H) {
+                    canvas[y * SCREEN_W + x] = CellColour(tag, g.cell);
+                }
+            }
+        }
+    }
+    return canvas;
+}
+
+void ExpectScreen(SDL_Surface* screen, const std::vector<Uint32>& expected) {
+    int mismatches = 0;
+    std::string first;
+    for (int y = 0; y < SCREEN_H; y++) {
+        for (int x = 0; x < SCREEN_W; x++) {
+            Uint32 got = GetRGB(screen, x, y);
+            if (got != expected[y * SCREEN_W + x]) {
+                if (mismatches == 0) {
+                    char buf[128];
+                    snprintf(buf, sizeof buf, "first at (%d, %d): got %06X, want %06X", x, y, got,
+                             expected[y * SCREEN_W + x]);
+                    first = buf;
+                }
+                mismatches++;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << first;
+}
+
+class DrawTextTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        EnsureVideo();
+        fonts.lwMain = MakeSheet(LW_TAG);
+        fonts.dwMain = MakeSheet(DW_TAG);
+        screen = MakeSurface32(SCREEN_W, SCREEN_H);
+        ASSERT_NE(fonts.lwMain, nullptr);
+        ASSERT_NE(fonts.dwMain, nullptr);
+        ASSERT_NE(screen, nullptr);
+    }
+    void TearDown() override {
+        SDL_FreeSurface(fonts.lwMain);
+        SDL_FreeSurface(fonts.dwMain);
+        SDL_FreeSurface(screen);
+    }
+
+    Fonts fonts = {};
+    SDL_Surface* screen = nullptr;
+};
+
+struct TextCase {
+    const char* name;
+    const char* text;
+    Uint32 len;
+    Vec2 pos;
+    FontType font;
+    std::vector<Glyph> glyphs; // cell, then where its top-left corner lands
+};
+
+// Cells: A 65 at (85, 66), B 66 at (102, 66), C 67, space 32 at (34, 33), tab 9, CR 13, '.' 46,
+// Q 81, U 85, I 73, T 84, N 78, G 71; 128 at (136, 132), 0xE9 = 233 at (391, 231), 0xFF = 255
+// at (255, 264).
+const TextCase kTextCases[] = {
+    {"TwoLettersAtTextboxStart",
+     "AB",
+     2,
+     {58.0f, 340.0f},
+     FONT_MAIN_LW,
+     {{65, 58, 340}, {66, 74, 340}}},
+    {"AdvanceIs16SoCellsOverlapOneColumn",
+     "ABC",
+     3,
+     {0.0f, 0.0f},
+     FONT_MAIN_LW,
+     {{65, 0, 0}, {66, 16, 0}, {67, 32, 0}}},
+    {"LineFeedMoves36Down", "A\nB", 3, {0.0f, 0.0f}, FONT_MAIN_LW, {{65, 0, 0}, {66, 0, 36}}},
+    {"TwoLineFeedsMove72Down", "A\n\nB", 4, {0.0f, 0.0f}, FONT_MAIN_LW, {{65, 0, 0}, {66, 0, 72}}},
+    {"LineFeedReturnsToLineStart",
+     "AB\nC",
+     4,
+     {58.0f, 340.0f},
+     FONT_MAIN_LW,
+     {{65, 58, 340}, {66, 74, 340}, {67, 58, 376}}},
+    {"OnlyLineFeedsDrawNothing", "\n\n", 2, {0.0f, 0.0f}, FONT_MAIN_LW, {}},
+    {"ZeroLengthDrawsNothing", "AB", 0, {0.0f, 0.0f}, FONT_MAIN_LW, {}},
+    {"LeadingNulDrawsNothing", "\0A", 2, {0.0f, 0.0f}, FONT_MAIN_LW, {}},
+    {"NulBeforeLengthEndsText", "AB\0C", 4, {0.0f, 0.0f}, FONT_MAIN_LW, {{65, 0, 0}, {66, 16, 0}}},
+    {"LengthShorterThanText", "ABCD", 2, {0.0f, 0.0f}, FONT_MAIN_LW, {{65, 0, 0}, {66, 16, 0}}},
+    {"LineFeedCountsTowardLength",
+     "A\nBC",
+     3,
+     {0.0f, 0.0f},
+     FONT_MAIN_LW,
+     {{65, 0, 0}, {66, 0, 36}}},
+    {"QuitNoticeWithItsTerminatorInLength",
+     "QUITTING...",
+     12,
+     {0.0f, 0.0f},
+     FONT_MAIN_DW,
+     {{81, 0, 0},
+      {85, 16, 0},
+      {73, 32, 0},
+      {84, 48, 0},
+      {84, 64, 0},
+      {73, 80, 0},
+      {78, 96, 0},
+      {71, 112, 0},
+      {46, 128, 0},
+      {46, 144, 0},
+      {46, 160, 0}}},
+    {"FractionalPositionTruncatedAfterShift", "A", 1, {20.5f, 7.9f}, FONT_MAIN_LW, {{65, 20, 7}}},
+    {"SmallFractionalXRoundsUpThroughShift", "A", 1, {10.5f, 0.0f}, FONT_MAIN_LW, {{65, 11, 0}}},
+    {"NegativeXIsCutAtLeftEdge", "A", 1, {-5.5f, 0.0f}, FONT_MAIN_LW, {{65, -5, 0}}},
+    {"CutAtRightAndBottomEdges",
+     "AB",
+     2,
+     {630.0f, 460.0f},
+     FONT_MAIN_LW,
+     {{65, 630, 460}, {66, 646, 460}}},
+    {"SpaceTabAndCarriageReturnAreGlyphs",
+     " \t\rA",
+     4,
+     {0.0f, 0.0f},
+     FONT_MAIN_LW,
+     {{32, 0, 0}, {9, 16, 0}, {13, 32, 0}, {65, 48, 0}}},
+    {"HighBytesAddressUpperCells",
+     "\x80\xE9\xFF",
+     3,
+     {0.0f, 0.0f},
+     FONT_MAIN_LW,
+     {{128, 0, 0}, {233, 16, 0}, {255, 32, 0}}},
+    {"DarkWorldSheet", "AB", 2, {58.0f, 340.0f}, FONT_MAIN_DW, {{65, 58, 340}, {66, 74, 340}}},
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DrawTextCases : public DrawTextTest, public testing::WithParamInterface<TextCase> {};
+
+TEST_P(DrawTextCases, DrawsExactlyTheExpectedCells) {
+    const TextCase& c = GetParam();
+    String msg = {c.text, c.len};
+
+    testing::internal::CaptureStdout();
+    int result = DrawText(msg, &fonts, screen, c.font, c.pos);
+    fflush(stdout);
+    std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(out, "");
+    ExpectScreen(screen, Paint(c.glyphs, c.font == FONT_MAIN_DW ? DW_TAG : LW_TAG));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, DrawTextCases, testing::ValuesIn(kTextCases),
+                         [](const testing::TestParamInfo<TextCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(DrawTextTest, LaterGlyphCoversEarlierOnesLastColumn) {
+    String msg = {"AB", 2};
+    ASSERT_EQ(DrawText(msg, &fonts, screen, FONT_MAIN_LW, Vec2{0.0f, 0.0f}), 0);
+    EXPECT_EQ(GetRGB(screen, 15, 0), CellColour(LW_TAG, 65));
+    EXPECT_EQ(GetRGB(screen, 16, 0), CellColour(LW_TAG, 66));
+    EXPECT_EQ(GetRGB(screen, 32, 32), CellColour(LW_TAG, 66));
+    EXPECT_EQ(GetRGB(screen, 33, 0), 0u);
+}
+
+class InvalidFont : public DrawTextTest, public testing::WithParamInterface<Uint32> {};
+
+TEST_P(InvalidFont, WarnsOnStdoutAndDrawsNothing) {
+    const Uint32 font = GetParam();
+    String msg = {"AB", 2};
+
+    testing::internal::CaptureStdout();
+    int result = DrawText(msg, &fonts, screen, (FontType)font, Vec2{0.0f, 0.0f});
+    fflush(stdout);
+    std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(out, "WARNING: DrawText: Invalid fonttype " + std::to_string(font) +
+                       " specified, returning early\n");
+    ExpectScreen(screen, Paint({}, LW_TAG));
+}
+
+INSTANTIATE_TEST_SUITE_P(FontTypes, InvalidFont, testing::Values(2u, 3u, 100u));
+
+TEST_F(DrawTextTest, MissingSheetDrawsNothingButSucceeds) {
+    SDL_FreeSurface(fonts.lwMain);
+    fonts.lwMain = nullptr;
+    String msg = {"AB", 2};
+    EXPECT_EQ(DrawText(msg, &fonts, screen, FONT_MAIN_LW, Vec2{0.0f, 0.0f}), 0);
+    ExpectScreen(screen, Paint({}, LW_TAG));
+}
+
+// Runs InitFonts in an empty scratch directory, so the sheets are there only when a test puts
+// them there.
+class InitFontsTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        EnsureVideo();
+        home = std::filesystem::current_path();
+        char pattern[] = "/tmp/quendravil-fonts-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        scratch = pattern;
+        std::filesystem::current_path(scratch);
+    }
+    void TearDown() override {
+        SDL_FreeSurface(fonts.lwMain);
+        SDL_FreeSurface(fonts.dwMain);
+        std::filesystem::current_path(home);
+        std::filesystem::remove_all(scratch);
+    }
+    void PutSheet(const char* rel) {
+        std::filesystem::create_directories("res/rip/fnt");
+        std::filesystem::copy_file(TestDataPath("pngsuite/basn6a08.png"), rel,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    int RunInitFonts(std::string* err) {
+        testing::internal::CaptureStderr();
+        int result = InitFonts(&fonts);
+        fflush(stderr);
+        *err = testing::internal::GetCapturedStderr();
+        return result;
+    }
+
+    std::filesystem::path home;
+    std::filesystem::path scratch;
+    Fonts fonts = {};
+};
+
+constexpr const char* kLoadFailure = "InitFonts: Could not load bitmap font files\n";
+
+TEST_F(InitFontsTest, NoSheetsReportsOnceAndFails) {
+    std::string err;
+    EXPECT_EQ(RunInitFonts(&err), 1);
+    EXPECT_EQ(err, kLoadFailure);
+    EXPECT_EQ(fonts.lwMain, nullptr);
+    EXPECT_EQ(fonts.dwMain, nullptr);
+}
+
+TEST_F(InitFontsTest, OnlyDarkSheetMissingKeepsLightSheet) {
+    PutSheet("res/rip/fnt/maintext-lw.png");
+    std::string err;
+    EXPECT_EQ(RunInitFonts(&err), 1);
+    EXPECT_EQ(err, kLoadFailure);
+    ASSERT_NE(fonts.lwMain, nullptr);
+    EXPECT_EQ(fonts.lwMain->w, 32);
+    EXPECT_EQ(fonts.dwMain, nullptr);
+}
+
+TEST_F(InitFontsTest, OnlyLightSheetMissingStillLoadsDarkSheet) {
+    PutSheet("res/rip/fnt/maintext-dw.png");
+    std::string err;
+    EXPECT_EQ(RunInitFonts(&err), 1);
+    EXPECT_EQ(err, kLoadFailure);
+    EXPECT_EQ(fonts.lwMain, nullptr);
+    EXPECT_NE(fonts.dwMain, nullptr);
+}
+
+TEST_F(InitFontsTest, BothSheetsLoadSilently) {
+    PutSheet("res/rip/fnt/maintext-lw.png");
+    PutSheet("res/rip/fnt/maintext-dw.png");
+    std::string err;
+    EXPECT_EQ(RunInitFonts(&err), 0);
+    EXPECT_EQ(err, "");
+    EXPECT_NE(fonts.lwMain, nullptr);
+    EXPECT_NE(fonts.dwMain, nullptr);
+}
+
+// The sheets of the previous load are released on reload (the sanitizer build's leak check
+// sees them otherwise); the fields always hold what this load produced.
+TEST_F(InitFontsTest, ReloadReplacesSheets) {
+    PutSheet("res/rip/fnt/maintext-lw.png");
+    PutSheet("res/rip/fnt/maintext-dw.png");
+    std::string err;
+    ASSERT_EQ(RunInitFonts(&err), 0);
+    EXPECT_EQ(RunInitFonts(&err), 0);
+    EXPECT_EQ(err, "");
+    EXPECT_NE(fonts.lwMain, nullptr);
+    EXPECT_NE(fonts.dwMain, nullptr);
+
+    std::filesystem::remove("res/rip/fnt/maintext-dw.png");
+    EXPECT_EQ(RunInitFonts(&err), 1);
+    EXPECT_EQ(err, kLoadFailure);
+    EXPECT_NE(fonts.lwMain, nullptr);
+    EXPECT_EQ(fonts.dwMain, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+// Video modes that SDL refuses, and full-screen mode lists with no usable entry. The game's
+// calls to SDL_SetVideoMode, SDL_ListModes and SDL_GetVideoInfo are wrapped at link time.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "bitflag.h"
+#include "game.h"
+#include "statusflag.h"
+
+extern "C" {
+SDL_Surface* __real_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
+SDL_Rect** __real_SDL_ListModes(SDL_PixelFormat* format, Uint32 flags);
+const SDL_VideoInfo* __real_SDL_GetVideoInfo(void);
+}
+
+namespace {
+
+int refuseCalls = 0;        // refuse this many of the next mode requests
+Uint32 lastFlags = 0;       // flags of the last mode asked for
+std::string asked;          // every mode asked for, as "WxH "
+SDL_Rect** listAnswer = nullptr;
+bool overrideList = false;
+SDL_VideoInfo fakeInfo;
+bool overrideInfo = false;
+
+} // namespace
+
+extern "C" SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
+    lastFlags = flags;
+    asked += std::to_string(width) + "x" + std::to_string(height) + " ";
+    if (refuseCalls > 0) {
+        refuseCalls--;
+        SDL_SetError("mode refused by the test");
+        return NULL;
+    }
+    return __real_SDL_SetVideoMode(width, height, bpp, flags);
+}
+
+extern "C" SDL_Rect** __wrap_SDL_ListModes(SDL_PixelFormat* format, Uint32 flags) {
+    return overrideList ? listAnswer : __real_SDL_ListModes(format, flags);
+}
+
+extern "C" const SDL_VideoInfo* __wrap_SDL_GetVideoInfo(void) {
+    return overrideInfo ? &fakeInfo : __real_SDL_GetVideoInfo();
+}
+
+namespace {
+
+void PushKey(SDLKey sym) {
+    SDL_Event e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
+}
+
+class Refusal : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+            ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        }
+        refuseCalls = 0;
+        overrideList = false;
+        overrideInfo = false;
+        asked.clear();
+        st.reset(new GameState());
+    }
+    void TearDown() override { FreeGame(st.get()); }
+    void Start() {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        initResult = InitGame(st.get());
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+    }
+    // One frame without the sleep, with its console output.
+    int Frame() {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        updateGame(st.get());
+        int r = drawGame(st.get());
+        endFrame(st.get());
+        fflush(stdout);
+        out = testing::internal::GetCapturedStdout();
+        err = testing::internal::GetCapturedStderr();
+        return r;
+    }
+    bool Has(Uint32 f) const { return CheckFlag(st->statusFlags, f) == SDL_TRUE; }
+
+    std::unique_ptr<GameState> st;
+    int initResult = 0;
+    std::string out;
+    std::string err;
+};
+
+TEST_F(Refusal, AtStartUpNothingIsCreated) {
+    refuseCalls = 1;
+    Start();
+    EXPECT_EQ(initResult, 1);
+    EXPECT_EQ(st->screen, nullptr);
+    EXPECT_EQ(st->vScreen240, nullptr) << "start-up stops before the virtual screens";
+    EXPECT_EQ(st->vScreen480, nullptr);
+    EXPECT_NE(drawGame(st.get()), 0) << "a frame has nothing to draw into";
+}
+
+TEST_F(Refusal, EveryWindowedModeIsResizable) {
+    Start();
+    EXPECT_EQ(lastFlags, (Uint32)WINDOW_RESIZABLE);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(setVideoRes(st.get(), 400, 300, 0), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "WARNING: setVideoRes: No flags specified, using DEFAULT_VIDEO_FLAGS as fallback\n");
+    EXPECT_EQ(lastFlags, (Uint32)DEFAULT_VIDEO_FLAGS);
+}
+
+struct LaterCase {
+    const char* what;
+    SDL_Event event;
+};
+
+SDL_Event KeyEvent(SDLKey k) {
+    SDL_Event e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    return e;
+}
+
+SDL_Event ResizeEvent(int w, int h) {
+    SDL_Event e = {};
+    e.type = SDL_VIDEORESIZE;
+    e.resize.type = SDL_VIDEORESIZE;
+    e.resize.w = w;
+    e.resize.h = h;
+    return e;
+}
+
+TEST_F(Refusal, LaterRefusalKeepsThePreviousWindow) {
+    const LaterCase cases[] = {
+        {"preset", KeyEvent(SDLK_5)},
+        {"resize", ResizeEvent(1000, 700)},
+        {"full screen", KeyEvent(SDLK_F4)},
+    };
+    for (const LaterCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Start();
+        PushKey(SDLK_3);
+        Frame();
+        ASSERT_EQ(st->screen->w, 960);
+        refuseCalls = 1;
+        asked.clear();
+        SDL_Event e = c.event;
+        SDL_PushEvent(&e);
+        EXPECT_EQ(Frame(), 0) << "the frame still draws";
+        ASSERT_NE(st->screen, nullptr);
+        EXPECT_EQ(st->screen->w, 960);
+        EXPECT_EQ(st->screen->h, 720);
+        EXPECT_EQ(asked.substr(asked.size() - 8), "960x720 ") << asked;
+        EXPECT_FALSE(Has(STATUS_QUIT));
+        EXPECT_FALSE(Has(STATUS_FULLSCREEN)) << "the flag follows the real window";
+        EXPECT_NE(err.find("refused"), std::string::npos) << err;
+        TearDown();
+    }
+}
+
+TEST_F(Refusal, PreviousModeRefusedTooEndsTheGame) {
+    Start();
+    refuseCalls = 2;
+    PushKey(SDLK_4);
+    EXPECT_NE(Frame(), 0);
+    EXPECT_EQ(st->screen, nullptr);
+    EXPECT_TRUE(Has(STATUS_QUIT));
+}
+
+TEST_F(Refusal, NoFullScreenModeStaysWindowed) {
+    Start();
+    overrideList = true;
+    listAnswer = nullptr;
+    PushKey(SDLK_F4);
+    Frame();
+    EXPECT_FALSE(Has(STATUS_FULLSCREEN));
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "WARNING: handleEvents: No full-screen mode available, staying windowed\n");
+    EXPECT_EQ(st->screen->w, 640);
+}
+
+TEST_F(Refusal, AnySizeMeansTheDesktopsSize) {
+    fakeInfo = *__real_SDL_GetVideoInfo();
+    fakeInfo.current_w = 1680;
+    fakeInfo.current_h = 1050;
+    overrideInfo = true;
+    Start();
+    overrideInfo = false;
+    overrideList = true;
+    listAnswer = (SDL_Rect**)-1;
+    PushKey(SDLK_F4);
+    Frame();
+    EXPECT_EQ(out, "setVideoRes: Changing screen resolution to 1680 x 1050\n");
+    EXPECT_TRUE(Has(STATUS_FULLSCREEN));
+    EXPECT_EQ(lastFlags, (Uint32)WINDOW_FULLSCREEN);
+}
+
+TEST_F(Refusal, ListedModesTakeTheFirstAndLargest) {
+    Start();
+    SDL_Rect big = {0, 0, 1600, 1200};
+    SDL_Rect small = {0, 0, 800, 600};
+    SDL_Rect* list[] = {&big, &small, nullptr};
+    overrideList = true;
+    listAnswer = list;
+    PushKey(SDLK_F4);
+    Frame();
+    EXPECT_EQ(out, "setVideoRes: Changing screen resolution to 1600 x 1200\n");
+    EXPECT_TRUE(Has(STATUS_FULLSCREEN));
+}
+
+} // namespace
