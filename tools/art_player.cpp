@@ -15,7 +15,7 @@ constexpr int LEGS_TOP = 25;
 // H/h hair, S/s skin, E eyes, T/t chest (front and side), K back, X collar, A shoulder,
 // F forearm, G hand, W belt, P/p near and far leg, Q seat of the trousers seen from behind,
 // B/b near and far foot, C/c cape (only the dark world wears one), O a dark crease, L the
-// chest's lit part, Y stripes (T-shirt stripes, plate joints), k back shade, V belt from behind.
+// chest's lit part, a the near sleeve or pauldron seen from the side, Y stripes (T-shirt stripes, plate joints), k back shade, V belt from behind.
 
 // Facing down.
 constexpr const char* DOWN_UPPER[] = {
@@ -162,9 +162,9 @@ constexpr const char* SIDE_UPPER[] = {
 };
 // The near arm, drawn over the side view's chest: hanging, swung forward, swung back.
 constexpr const char* SIDE_ARM_DOWN[] = {
-    "........AAA........", //
-    "........AAA........", //
-    "........AAA........", //
+    "........aaa........", //
+    "........aaa........", //
+    "........aaa........", //
     "........FFF........", //
     "........FFF........", //
     "........FFF........", //
@@ -172,9 +172,9 @@ constexpr const char* SIDE_ARM_DOWN[] = {
     "........GGG........", //
 };
 constexpr const char* SIDE_ARM_FORWARD[] = {
-    "........AAA........", //
-    "........AAA........", //
-    ".........AAA.......", //
+    "........aaa........", //
+    "........aaa........", //
+    ".........aaa.......", //
     ".........FFF.......", //
     "..........FFF......", //
     "..........FFF......", //
@@ -182,9 +182,9 @@ constexpr const char* SIDE_ARM_FORWARD[] = {
     "...........GG......", //
 };
 constexpr const char* SIDE_ARM_BACK[] = {
-    "........AAA........", //
-    "........AAA........", //
-    ".......AAA.........", //
+    "........aaa........", //
+    "........aaa........", //
+    ".......aaa.........", //
     ".......FFF.........", //
     "......FFF..........", //
     "......FFF..........", //
@@ -243,16 +243,16 @@ static const std::vector<MapKey> LIGHT_WORLD_KEYS = {
     {'W', WOOD_DARK},   {'P', JEANS},       {'p', JEANS_SHADE}, {'Q', JEANS},
     {'B', SNEAKER},     {'b', ROSE_DARK},   {'C', CLEAR},   {'c', CLEAR},
     {'O', INK},         {'L', SHIRT},       {'Y', PAPER},   {'k', SHIRT_SHADE},
-    {'V', WOOD_DARK},
+    {'V', WOOD_DARK},   {'a', SHIRT_SHADE},
 };
 static const std::vector<MapKey> DARK_WORLD_KEYS = {
     {'H', HAIR},        {'h', HAIR_SHADE},   {'S', SKIN},       {'s', SKIN_SHADE},
     {'E', INK},         {'T', ARMOUR},       {'t', ARMOUR_SHADE}, {'K', CAPE},
-    {'X', GOLD},        {'A', ARMOUR},       {'F', ARMOUR_SHADE}, {'G', ARMOUR_DARK},
+    {'X', GOLD},        {'A', GREY_LIGHT},       {'F', ARMOUR_SHADE}, {'G', ARMOUR_DARK},
     {'W', GOLD_DARK},   {'P', ARMOUR_SHADE}, {'p', ARMOUR_DARK}, {'Q', CAPE_SHADE},
     {'B', GREY_DARK},   {'b', INK},          {'C', CAPE},       {'c', CAPE_SHADE},
     {'O', INK},         {'L', GREY_LIGHT},   {'Y', ARMOUR_SHADE}, {'k', CAPE_SHADE},
-    {'V', CAPE},
+    {'V', CAPE},        {'a', GREY_LIGHT},
 };
 
 static Canvas drawSheet(const std::vector<MapKey>& keys);
@@ -302,7 +302,7 @@ static void drawFrame(Canvas* c, int facing, int frame, const std::vector<MapKey
                                               : Map(SIDE_ARM_BACK);
             DrawMap(&f, 0, LEGS_TOP, legs, keys, false);
             DrawMap(&f, 0, bob, Map(SIDE_UPPER), keys, false);
-            StampMap(&f, 0, 17 + bob, arm, keys, INK);
+            DrawMap(&f, 0, 17 + bob, arm, keys, false);
             break;
         }
     }

@@ -200,9 +200,9 @@ TEST_P(SuiteLoads, FileAndMemoryGiveTheSameSurfaceInTheExpectedLayout) {
     const int bytesPerPixel = ((facts.colourType & 4) != 0 || facts.hasTrns) ? 4 : 3;
 
     Surface fromFile(STBIMG_Load(SuitePath(GetParam()).c_str()));
-    ASSERT_NE(fromFile, nullptr) << SDL_GetError();
+    ASSERT_NE(fromFile.get(), nullptr) << SDL_GetError();
     Surface fromMemory(LoadBytes(bytes));
-    ASSERT_NE(fromMemory, nullptr) << SDL_GetError();
+    ASSERT_NE(fromMemory.get(), nullptr) << SDL_GetError();
 
     ExpectLayout(fromFile.get(), facts.width, facts.height, bytesPerPixel);
     ExpectLayout(fromMemory.get(), facts.width, facts.height, bytesPerPixel);
@@ -277,9 +277,9 @@ TEST(SuiteChecksums, DamagedChecksumsLoadLikeTheirTwins) {
     for (const auto& pair : twins) {
         SCOPED_TRACE(pair[0]);
         Surface damaged(STBIMG_Load(SuitePath(pair[0]).c_str()));
-        ASSERT_NE(damaged, nullptr) << SDL_GetError();
+        ASSERT_NE(damaged.get(), nullptr) << SDL_GetError();
         Surface valid(STBIMG_Load(SuitePath(pair[1]).c_str()));
-        ASSERT_NE(valid, nullptr) << SDL_GetError();
+        ASSERT_NE(valid.get(), nullptr) << SDL_GetError();
         ExpectSamePixels(damaged.get(), valid.get());
     }
 }
@@ -314,9 +314,9 @@ TEST_P(ColourKeyWasDropped, KeyedPixelsAreTransparentAndTheRestOpaque) {
     }
 
     Surface fromFile(STBIMG_Load(SuitePath(GetParam()).c_str()));
-    ASSERT_NE(fromFile, nullptr) << SDL_GetError();
+    ASSERT_NE(fromFile.get(), nullptr) << SDL_GetError();
     Surface fromMemory(LoadBytes(bytes));
-    ASSERT_NE(fromMemory, nullptr) << SDL_GetError();
+    ASSERT_NE(fromMemory.get(), nullptr) << SDL_GetError();
 
     for (SDL_Surface* s : {fromFile.get(), fromMemory.get()}) {
         ASSERT_EQ(s->format->BitsPerPixel, 32);
@@ -382,13 +382,13 @@ TEST(DecoderFaults, DimensionCapLetsThrough8192AndRefuses8193) {
         Surface fromMemory(LoadBytes(png));
         Surface fromStream(LoadBytesAsStream(png));
         if (!c.loads) {
-            EXPECT_EQ(fromMemory, nullptr);
-            EXPECT_EQ(fromStream, nullptr);
+            EXPECT_EQ(fromMemory.get(), nullptr);
+            EXPECT_EQ(fromStream.get(), nullptr);
             EXPECT_EQ(SDL_GetError(), InfoMessage("STBIMG_Load_RW", "unknown image type"));
             continue;
         }
-        ASSERT_NE(fromMemory, nullptr) << SDL_GetError();
-        ASSERT_NE(fromStream, nullptr) << SDL_GetError();
+        ASSERT_NE(fromMemory.get(), nullptr) << SDL_GetError();
+        ASSERT_NE(fromStream.get(), nullptr) << SDL_GetError();
         ExpectLayout(fromMemory.get(), c.w, c.h, 3);
         ExpectSamePixels(fromMemory.get(), fromStream.get());
         // The pattern's last pixel is (x + 3y) & 0xFF at the far corner.
@@ -622,7 +622,7 @@ TEST(LayerStreams, StreamThatOnlyTellsIsRefusedAsUnseekable) {
         StreamProbe probe;
         probe.data = c.png;
         Surface loaded(STBIMG_Load_RW(OpenProbe(&probe), true));
-        EXPECT_NE(loaded, nullptr) << SDL_GetError();
+        EXPECT_NE(loaded.get(), nullptr) << SDL_GetError();
         EXPECT_EQ(probe.closes, 1);
     }
 }
@@ -634,7 +634,7 @@ TEST(LayerStreams, SuccessClosesTheStreamOnlyWhenAsked) {
         probe.data = SuiteBytes("basn2c08");
         SDL_RWops* rw = OpenProbe(&probe);
         Surface loaded(STBIMG_Load_RW(rw, freesrc));
-        ASSERT_NE(loaded, nullptr) << SDL_GetError();
+        ASSERT_NE(loaded.get(), nullptr) << SDL_GetError();
         EXPECT_EQ(probe.closes, freesrc ? 1 : 0);
         if (!freesrc) {
             SDL_RWclose(rw);
@@ -676,9 +676,9 @@ TEST(LayerStreams, LoadsFromTheStreamsCurrentPosition) {
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), (int)data.size());
     ASSERT_EQ(SDL_RWseek(rw, 100, RW_SEEK_SET), 100);
     Surface fromStream(STBIMG_Load_RW(rw, true));
-    ASSERT_NE(fromStream, nullptr) << SDL_GetError();
+    ASSERT_NE(fromStream.get(), nullptr) << SDL_GetError();
     Surface fromMemory(LoadBytes(png));
-    ASSERT_NE(fromMemory, nullptr) << SDL_GetError();
+    ASSERT_NE(fromMemory.get(), nullptr) << SDL_GetError();
     EXPECT_EQ(fromStream->format->BitsPerPixel, 32);
     ExpectSamePixels(fromStream.get(), fromMemory.get());
 }
@@ -751,9 +751,9 @@ TEST_F(LoadImageTest, Gives32BitSurfaceWithAlphaKeepingEveryPixel) {
     for (const char* name : {"basn6a08", "basn2c08", "tbrn2c08"}) {
         SCOPED_TRACE(name);
         Surface loaded(LoadImage(SuitePath(name).c_str()));
-        ASSERT_NE(loaded, nullptr) << SDL_GetError();
+        ASSERT_NE(loaded.get(), nullptr) << SDL_GetError();
         Surface decoded(STBIMG_Load(SuitePath(name).c_str()));
-        ASSERT_NE(decoded, nullptr) << SDL_GetError();
+        ASSERT_NE(decoded.get(), nullptr) << SDL_GetError();
         EXPECT_EQ(loaded->format->BitsPerPixel, 32);
         EXPECT_NE(loaded->format->Amask, 0u);
         ASSERT_EQ(loaded->w, decoded->w);
