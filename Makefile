@@ -6,10 +6,10 @@ CMAKE_ARGS ?=
 
 # Debian packages the build and the tests need; only the missing ones are installed.
 PKGS_BUILD := g++ cmake make libsdl1.2-dev libstb-dev googletest libgtest-dev
-PKGS_TEST  := xvfb xdotool x11-utils
+PKGS_TEST  := xvfb xdotool x11-utils x11-apps
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all run test build deps deps-test unit e2e asan-test format format-check clean
+.PHONY: all run test build deps deps-test unit e2e asan-test format format-check clean assets
 
 all: build
 
@@ -43,6 +43,13 @@ unit: build
 
 e2e: deps-test build
 	cd $(BUILD) && ctest --output-on-failure -L e2e
+
+# Rewrites the PNG files under res/ and res-temp/ with the picture generator in tools/.
+assets: deps
+	@./tools/install-deps.sh zlib1g-dev console-setup-linux
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target mkassets
+	./$(BUILD)/tools/mkassets .
 
 format:
 	clang-format -i src/*.cpp src/*.h tests/unit/*.cpp tests/unit/*.h tools/*.cpp

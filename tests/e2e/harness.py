@@ -153,8 +153,11 @@ class Game:
             time.sleep(0.05)
         raise AssertionError(f"window is {got}, expected {size}")
 
-    def screenshot(self, path):
-        self.x("import", "-window", self.window, path)
+    def screenshot(self):
+        """The window's pixels as (width, height, rows of (r, g, b)), read from xwd."""
+        data = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env,
+                              capture_output=True, check=True, timeout=30).stdout
+        return parse_xwd(data)
 
     def stop(self):
         if self.proc.poll() is None:
@@ -164,6 +167,40 @@ class Game:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()
+
+
+def parse_xwd(data):
+    """Decodes a 24/32-bit ZPixmap XWD dump into (width, height, rows of (r, g, b))."""
+    import struct
+    fields = struct.unpack(">25I", data[:100])
+    header_size, width, height = fields[0], fields[4], fields[5]
+    bits_per_pixel, bytes_per_line, ncolors = fields[11], fields[12], fields[19]
+    red_mask, green_mask, blue_mask = fields[15], fields[16], fields[17]
+    byte_order = fields[7]
+    assert bits_per_pixel == 32, f"unexpected depth {bits_per_pixel}"
+    start = header_size + ncolors * 12
+    fmt = "<" if byte_order == 0 else ">"
+
+    def shift(mask):
+        return (mask & -mask).bit_length() - 1
+
+    rs, gs, bs = shift(red_mask), shift(green_mask), shift(blue_mask)
+    rows = []
+    for y in range(height):
+        line = data[start + y * bytes_per_line:start + y * bytes_per_line + width * 4]
+        px = struct.unpack(f"{fmt}{width}I", line)
+        rows.append([((p & red_mask) >> rs, (p & green_mask) >> gs, (p & blue_mask) >> bs)
+                     for p in px])
+    return width, height, rows
+
+
+def write_ppm(path, shot):
+    """Saves a screenshot as a binary PPM, for a person to look at when a test fails."""
+    width, height, rows = shot
+    with open(path, "wb") as f:
+        f.write(f"P6 {width} {height} 255\n".encode())
+        for row in rows:
+            f.write(bytes(c for px in row for c in px))
 
 
 def run_cases(cases):
