@@ -15,7 +15,8 @@ constexpr int LEGS_TOP = 25;
 // H/h hair, S/s skin, E eyes, T/t chest (front and side), K back, X collar, A shoulder,
 // F forearm, G hand, W belt, P/p near and far leg, Q seat of the trousers seen from behind,
 // B/b near and far foot, C/c cape (only the dark world wears one), O a dark crease, L the
-// chest's lit part, a the near sleeve or pauldron seen from the side, Y stripes (T-shirt stripes, plate joints), k back shade, V belt from behind.
+// chest's lit part, a the near sleeve or pauldron seen from the side, Y stripes (T-shirt stripes,
+// plate joints), k back shade, V belt from behind.
 
 // Facing down.
 constexpr const char* DOWN_UPPER[] = {
@@ -237,22 +238,22 @@ constexpr const char* SIDE_LEGS_STRIDE_FAR[] = {
 };
 
 static const std::vector<MapKey> LIGHT_WORLD_KEYS = {
-    {'H', HAIR},        {'h', HAIR_SHADE},  {'S', SKIN},    {'s', SKIN_SHADE},
+    {'H', HAIR},        {'h', HAIR_SHADE},  {'S', SKIN},        {'s', SKIN_SHADE},
     {'E', INK},         {'T', SHIRT},       {'t', SHIRT_SHADE}, {'K', SHIRT},
-    {'X', SHIRT_SHADE}, {'A', SHIRT},       {'F', SKIN},    {'G', SKIN_SHADE},
+    {'X', SHIRT_SHADE}, {'A', SHIRT},       {'F', SKIN},        {'G', SKIN_SHADE},
     {'W', WOOD_DARK},   {'P', JEANS},       {'p', JEANS_SHADE}, {'Q', JEANS},
-    {'B', SNEAKER},     {'b', ROSE_DARK},   {'C', CLEAR},   {'c', CLEAR},
-    {'O', INK},         {'L', SHIRT},       {'Y', PAPER},   {'k', SHIRT_SHADE},
+    {'B', SNEAKER},     {'b', ROSE_DARK},   {'C', CLEAR},       {'c', CLEAR},
+    {'O', INK},         {'L', SHIRT},       {'Y', PAPER},       {'k', SHIRT_SHADE},
     {'V', WOOD_DARK},   {'a', SHIRT_SHADE},
 };
 static const std::vector<MapKey> DARK_WORLD_KEYS = {
-    {'H', HAIR},        {'h', HAIR_SHADE},   {'S', SKIN},       {'s', SKIN_SHADE},
-    {'E', INK},         {'T', ARMOUR},       {'t', ARMOUR_SHADE}, {'K', CAPE},
-    {'X', GOLD},        {'A', GREY_LIGHT},       {'F', ARMOUR_SHADE}, {'G', ARMOUR_DARK},
-    {'W', GOLD_DARK},   {'P', ARMOUR_SHADE}, {'p', ARMOUR_DARK}, {'Q', CAPE_SHADE},
-    {'B', GREY_DARK},   {'b', INK},          {'C', CAPE},       {'c', CAPE_SHADE},
-    {'O', INK},         {'L', GREY_LIGHT},   {'Y', ARMOUR_SHADE}, {'k', CAPE_SHADE},
-    {'V', CAPE},        {'a', GREY_LIGHT},
+    {'H', HAIR},      {'h', HAIR_SHADE},   {'S', SKIN},         {'s', SKIN_SHADE},
+    {'E', INK},       {'T', ARMOUR},       {'t', ARMOUR_SHADE}, {'K', CAPE},
+    {'X', GOLD},      {'A', GREY_LIGHT},   {'F', ARMOUR_SHADE}, {'G', ARMOUR_DARK},
+    {'W', GOLD_DARK}, {'P', ARMOUR_SHADE}, {'p', ARMOUR_DARK},  {'Q', CAPE_SHADE},
+    {'B', GREY_DARK}, {'b', INK},          {'C', CAPE},         {'c', CAPE_SHADE},
+    {'O', INK},       {'L', GREY_LIGHT},   {'Y', ARMOUR_SHADE}, {'k', CAPE_SHADE},
+    {'V', CAPE},      {'a', GREY_LIGHT},
 };
 
 static Canvas drawSheet(const std::vector<MapKey>& keys);
@@ -294,10 +295,10 @@ static void drawFrame(Canvas* c, int facing, int frame, const std::vector<MapKey
             break;
         default: {
             const int bob = stepping ? 1 : 0;
-            const PixelMap legs = !stepping  ? Map(SIDE_LEGS_STAND)
+            const PixelMap legs = !stepping    ? Map(SIDE_LEGS_STAND)
                                   : secondStep ? Map(SIDE_LEGS_STRIDE_FAR)
                                                : Map(SIDE_LEGS_STRIDE_NEAR);
-            const PixelMap arm = !stepping  ? Map(SIDE_ARM_DOWN)
+            const PixelMap arm = !stepping    ? Map(SIDE_ARM_DOWN)
                                  : secondStep ? Map(SIDE_ARM_FORWARD)
                                               : Map(SIDE_ARM_BACK);
             DrawMap(&f, 0, LEGS_TOP, legs, keys, false);

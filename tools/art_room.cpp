@@ -37,10 +37,10 @@ constexpr int WALL_FOOT_TOP = 52;
 constexpr int FLOOR_TOP = 72;
 constexpr Box DOORWAY = {237, 27, 30, 45};
 // Objects 0 to 3 (what is drawn there, in room pixels).
-constexpr Box CLOCK = {214, 30, 13, 13};     // object 0 at (211, 52): below the clock
-constexpr Box ROSES = {101, 74, 11, 21};     // object 1 at (101, 76): on the desk's left end
-constexpr Box COMPUTER = {165, 75, 18, 18};  // object 2 at (165, 79): on the desk
-constexpr Box POSTERS = {43, 27, 24, 22};    // object 3 at (45, 47): two posters
+constexpr Box CLOCK = {214, 30, 13, 13};      // object 0 at (211, 52): below the clock
+constexpr Box ROSES = {101, 74, 11, 21};      // object 1 at (101, 76): on the desk's left end
+constexpr Box COMPUTER = {165, 75, 18, 18};   // object 2 at (165, 79): on the desk
+constexpr Box POSTERS = {43, 27, 24, 22};     // object 3 at (45, 47): two posters
 constexpr Box BLACKBOARD = {108, 26, 82, 22}; // behind the teacher's desk
 // Slope 0: the bottom-right corner piece at (266, 198).
 constexpr int SLOPE_X = 266;
@@ -109,9 +109,9 @@ constexpr const char* ROSES_MAP[] = {
     "...VVVVvv..", //
     "....vvvv...", //
 };
-static const std::vector<MapKey> ROSES_KEYS = {
-    {'R', ROSE}, {'r', ROSE_DARK}, {'L', LEAF}, {'l', LEAF_DARK},
-    {'V', SKY},  {'v', SKY_DARK},  {'W', WHITE}};
+static const std::vector<MapKey> ROSES_KEYS = {{'R', ROSE},      {'r', ROSE_DARK}, {'L', LEAF},
+                                               {'l', LEAF_DARK}, {'V', SKY},       {'v', SKY_DARK},
+                                               {'W', WHITE}};
 
 constexpr const char* COMPUTER_MAP[] = {
     "CCCCCCCCCCCCCCCCCC", //
@@ -161,9 +161,9 @@ constexpr const char* POSTERS_MAP[] = {
     ".............PkkkkkkPPPP", //
     ".............PPPPPPPPPPP", //
 };
-static const std::vector<MapKey> POSTERS_KEYS = {
-    {'P', PAPER}, {'S', SKY}, {'G', GOLD}, {'W', WHITE},
-    {'L', LEAF},  {'Y', GOLD}, {'K', INK}, {'S', SKY}, {'k', GREY}};
+static const std::vector<MapKey> POSTERS_KEYS = {{'P', PAPER}, {'S', SKY},  {'G', GOLD},
+                                                 {'W', WHITE}, {'L', LEAF}, {'Y', GOLD},
+                                                 {'K', INK},   {'k', GREY}};
 
 static void drawFloor(Canvas* c);
 static void drawBackWall(Canvas* c);
@@ -202,10 +202,10 @@ int MakeRoomPictures(const std::string& root) {
 // Boards running left to right, 6 pixels wide, joints staggered from board to board.
 static void drawFloor(Canvas* c) {
     constexpr int BOARD = 6;
-    constexpr int BOARD_LEN = 44;
+    constexpr int BOARD_LEN = 56;
     for (int y = FLOOR_TOP; y < ROOM_BOTTOM; y++) {
         const int board = (y - FLOOR_TOP) / BOARD;
-        const int shift = (board * 17) % BOARD_LEN;
+        const int shift = (board * 23) % BOARD_LEN;
         for (int x = ROOM_LEFT; x < ROOM_RIGHT; x++) {
             const int along = x + shift;
             Rgba colour = (board + along / BOARD_LEN) % 2 == 0 ? FLOOR : FLOOR_ALT;
@@ -250,7 +250,8 @@ static void drawDoorway(Canvas* c) {
             const int left = x < bx ? bx : x + 1;
             const int right = x + BRICK_W > bx + bw ? bx + bw : x + BRICK_W;
             const int top = by + row * BRICK_H + 1;
-            const int bottom = by + (row + 1) * BRICK_H > by + bh ? by + bh : by + (row + 1) * BRICK_H;
+            const int bottom =
+                by + (row + 1) * BRICK_H > by + bh ? by + bh : by + (row + 1) * BRICK_H;
             if (right > left && bottom > top) {
                 FillRect(c, left, top, right - left, bottom - top,
                          (row + x / BRICK_W) % 3 == 0 ? BRICK_DARK : BRICK);

@@ -96,7 +96,9 @@ struct PixelMap {
 };
 
 // Wraps a static array of rows as a pixel map.
-template <int N> PixelMap Map(const char* const (&rows)[N]) { return PixelMap{rows, N}; }
+template <int N> PixelMap Map(const char* const (&rows)[N]) {
+    return PixelMap{rows, N};
+}
 
 Canvas MakeCanvas(int w, int h, Rgba fill);
 void Plot(Canvas* c, int x, int y, Rgba colour);
@@ -105,12 +107,10 @@ void FillRect(Canvas* c, int x, int y, int w, int h, Rgba colour);
 // The one-pixel frame just inside the rectangle.
 void FrameRect(Canvas* c, int x, int y, int w, int h, Rgba colour);
 // Draws the map with its top-left at (x, y); mirrored flips it left to right.
-void DrawMap(Canvas* c, int x, int y, PixelMap map, const std::vector<MapKey>& keys,
-             bool mirrored);
+void DrawMap(Canvas* c, int x, int y, PixelMap map, const std::vector<MapKey>& keys, bool mirrored);
 // DrawMap, then a one-pixel outline around what it drew (on a scratch canvas, so the outline
 // hugs the map's own shape, not what lies below).
-void StampMap(Canvas* c, int x, int y, PixelMap map, const std::vector<MapKey>& keys,
-              Rgba outline);
+void StampMap(Canvas* c, int x, int y, PixelMap map, const std::vector<MapKey>& keys, Rgba outline);
 // Copies src over dst at (x, y), blending by src's alpha.
 void Composite(Canvas* dst, const Canvas& src, int x, int y);
 // Gives every clear pixel of the area that touches an opaque one (4-neighbours) the colour.
