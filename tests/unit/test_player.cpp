@@ -112,9 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"UpAndDown", false, VKEY_UP_HELD | VKEY_DOWN_HELD, 0.0f, -3.0f, PLAYER_FACE_UP},
         WalkCase{"LeftAndRight", false, VKEY_LEFT_HELD | VKEY_RIGHT_HELD, -3.0f, 0.0f,
                  PLAYER_FACE_LEFT},
-        WalkCase{"AllFour", false,
-                 VKEY_UP_HELD | VKEY_DOWN_HELD | VKEY_LEFT_HELD | VKEY_RIGHT_HELD, -3.0f, -3.0f,
-                 PLAYER_FACE_UP}),
+        WalkCase{"AllFour", false, VKEY_UP_HELD | VKEY_DOWN_HELD | VKEY_LEFT_HELD | VKEY_RIGHT_HELD,
+                 -3.0f, -3.0f, PLAYER_FACE_UP}),
     [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.name; });
 
 struct RunCase {
@@ -188,12 +187,13 @@ TEST_P(RunBreakTest, RestartsTheRunAtRunStartSpeed) {
     EXPECT_EQ(p.runCount, 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Breaks, RunBreakTest,
-    ::testing::Values(BreakCase{"StandingWithRunHeld", VKEY_CANCEL_HELD, 0.0f},
-                      BreakCase{"StandingStill", 0, 0.0f},
-                      BreakCase{"Walking", VKEY_RIGHT_HELD, 3.0f}),
-    [](const ::testing::TestParamInfo<BreakCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Breaks, RunBreakTest,
+                         ::testing::Values(BreakCase{"StandingWithRunHeld", VKEY_CANCEL_HELD, 0.0f},
+                                           BreakCase{"StandingStill", 0, 0.0f},
+                                           BreakCase{"Walking", VKEY_RIGHT_HELD, 3.0f}),
+                         [](const ::testing::TestParamInfo<BreakCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(PlayerTest, SwitchingWorldMidRunChangesSpeedWithoutRestartingTheRun) {
     const Uint32 run = VKEY_RIGHT_HELD | VKEY_CANCEL_HELD;
@@ -256,36 +256,34 @@ TEST_P(FacingTest, FollowsTheHeldDirection) {
     EXPECT_EQ(p.facing, c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FacingTest,
-    ::testing::Values(
-        FacingCase{PLAYER_FACE_DOWN, 0, 0, PLAYER_FACE_DOWN},
-        FacingCase{PLAYER_FACE_DOWN, 0, 1, PLAYER_FACE_DOWN},
-        FacingCase{PLAYER_FACE_DOWN, 0, -1, PLAYER_FACE_UP},
-        FacingCase{PLAYER_FACE_DOWN, 1, 0, PLAYER_FACE_RIGHT},
-        FacingCase{PLAYER_FACE_DOWN, -1, 0, PLAYER_FACE_LEFT},
-        FacingCase{PLAYER_FACE_DOWN, 1, 1, PLAYER_FACE_DOWN},
-        FacingCase{PLAYER_FACE_DOWN, -1, -1, PLAYER_FACE_UP},
-        FacingCase{PLAYER_FACE_UP, 0, 0, PLAYER_FACE_UP},
-        FacingCase{PLAYER_FACE_UP, 0, 1, PLAYER_FACE_DOWN},
-        FacingCase{PLAYER_FACE_UP, 1, 0, PLAYER_FACE_RIGHT},
-        FacingCase{PLAYER_FACE_UP, -1, 0, PLAYER_FACE_LEFT},
-        FacingCase{PLAYER_FACE_UP, 1, -1, PLAYER_FACE_UP},
-        FacingCase{PLAYER_FACE_UP, -1, 1, PLAYER_FACE_DOWN},
-        FacingCase{PLAYER_FACE_RIGHT, 0, 0, PLAYER_FACE_RIGHT},
-        FacingCase{PLAYER_FACE_RIGHT, 1, 0, PLAYER_FACE_RIGHT},
-        FacingCase{PLAYER_FACE_RIGHT, -1, 0, PLAYER_FACE_LEFT},
-        FacingCase{PLAYER_FACE_RIGHT, 0, -1, PLAYER_FACE_UP},
-        FacingCase{PLAYER_FACE_RIGHT, 0, 1, PLAYER_FACE_DOWN},
-        FacingCase{PLAYER_FACE_RIGHT, 1, 1, PLAYER_FACE_RIGHT},
-        FacingCase{PLAYER_FACE_RIGHT, -1, 1, PLAYER_FACE_LEFT},
-        FacingCase{PLAYER_FACE_LEFT, 0, 0, PLAYER_FACE_LEFT},
-        FacingCase{PLAYER_FACE_LEFT, -1, 0, PLAYER_FACE_LEFT},
-        FacingCase{PLAYER_FACE_LEFT, 1, 0, PLAYER_FACE_RIGHT},
-        FacingCase{PLAYER_FACE_LEFT, 0, -1, PLAYER_FACE_UP},
-        FacingCase{PLAYER_FACE_LEFT, 0, 1, PLAYER_FACE_DOWN},
-        FacingCase{PLAYER_FACE_LEFT, -1, -1, PLAYER_FACE_LEFT},
-        FacingCase{PLAYER_FACE_LEFT, 1, -1, PLAYER_FACE_RIGHT}));
+INSTANTIATE_TEST_SUITE_P(Table, FacingTest,
+                         ::testing::Values(FacingCase{PLAYER_FACE_DOWN, 0, 0, PLAYER_FACE_DOWN},
+                                           FacingCase{PLAYER_FACE_DOWN, 0, 1, PLAYER_FACE_DOWN},
+                                           FacingCase{PLAYER_FACE_DOWN, 0, -1, PLAYER_FACE_UP},
+                                           FacingCase{PLAYER_FACE_DOWN, 1, 0, PLAYER_FACE_RIGHT},
+                                           FacingCase{PLAYER_FACE_DOWN, -1, 0, PLAYER_FACE_LEFT},
+                                           FacingCase{PLAYER_FACE_DOWN, 1, 1, PLAYER_FACE_DOWN},
+                                           FacingCase{PLAYER_FACE_DOWN, -1, -1, PLAYER_FACE_UP},
+                                           FacingCase{PLAYER_FACE_UP, 0, 0, PLAYER_FACE_UP},
+                                           FacingCase{PLAYER_FACE_UP, 0, 1, PLAYER_FACE_DOWN},
+                                           FacingCase{PLAYER_FACE_UP, 1, 0, PLAYER_FACE_RIGHT},
+                                           FacingCase{PLAYER_FACE_UP, -1, 0, PLAYER_FACE_LEFT},
+                                           FacingCase{PLAYER_FACE_UP, 1, -1, PLAYER_FACE_UP},
+                                           FacingCase{PLAYER_FACE_UP, -1, 1, PLAYER_FACE_DOWN},
+                                           FacingCase{PLAYER_FACE_RIGHT, 0, 0, PLAYER_FACE_RIGHT},
+                                           FacingCase{PLAYER_FACE_RIGHT, 1, 0, PLAYER_FACE_RIGHT},
+                                           FacingCase{PLAYER_FACE_RIGHT, -1, 0, PLAYER_FACE_LEFT},
+                                           FacingCase{PLAYER_FACE_RIGHT, 0, -1, PLAYER_FACE_UP},
+                                           FacingCase{PLAYER_FACE_RIGHT, 0, 1, PLAYER_FACE_DOWN},
+                                           FacingCase{PLAYER_FACE_RIGHT, 1, 1, PLAYER_FACE_RIGHT},
+                                           FacingCase{PLAYER_FACE_RIGHT, -1, 1, PLAYER_FACE_LEFT},
+                                           FacingCase{PLAYER_FACE_LEFT, 0, 0, PLAYER_FACE_LEFT},
+                                           FacingCase{PLAYER_FACE_LEFT, -1, 0, PLAYER_FACE_LEFT},
+                                           FacingCase{PLAYER_FACE_LEFT, 1, 0, PLAYER_FACE_RIGHT},
+                                           FacingCase{PLAYER_FACE_LEFT, 0, -1, PLAYER_FACE_UP},
+                                           FacingCase{PLAYER_FACE_LEFT, 0, 1, PLAYER_FACE_DOWN},
+                                           FacingCase{PLAYER_FACE_LEFT, -1, -1, PLAYER_FACE_LEFT},
+                                           FacingCase{PLAYER_FACE_LEFT, 1, -1, PLAYER_FACE_RIGHT}));
 
 TEST_F(PlayerTest, ReleasingTheFacedAxisOfADiagonalTurnsOnTheSameFrame) {
     Step(Dir(1, 1));
@@ -357,10 +355,8 @@ TEST_P(CadenceTest, AnimationAdvancesEveryFewMovingFrames) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, CadenceTest,
                          ::testing::Values(CadenceCase{"Walking", Dir(1, 0), 7},
-                                           CadenceCase{"Running", Dir(1, 0) | VKEY_CANCEL_HELD,
-                                                       3},
-                                           CadenceCase{"WalkingDown",
-                                                       Dir(0, 1), 7}),
+                                           CadenceCase{"Running", Dir(1, 0) | VKEY_CANCEL_HELD, 3},
+                                           CadenceCase{"WalkingDown", Dir(0, 1), 7}),
                          [](const ::testing::TestParamInfo<CadenceCase>& info) {
                              return info.param.name;
                          });

@@ -138,12 +138,11 @@ TEST_P(InitRoomTilemapTest, RefusedWithoutTouchingTheDrawnSurface) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, InitRoomTilemapTest,
-    ::testing::Values(
-        TilemapCase{"BothPresent", true, true, 2,
-                    "WARNING: InitRoom() sheet type tilemap currently unhandled\n"},
-        TilemapCase{"BackgroundMissing", false, true, 1, ""},
-        TilemapCase{"CornersMissing", true, false, 1, ""},
-        TilemapCase{"BothMissing", false, false, 1, ""}),
+    ::testing::Values(TilemapCase{"BothPresent", true, true, 2,
+                                  "WARNING: InitRoom() sheet type tilemap currently unhandled\n"},
+                      TilemapCase{"BackgroundMissing", false, true, 1, ""},
+                      TilemapCase{"CornersMissing", true, false, 1, ""},
+                      TilemapCase{"BothMissing", false, false, 1, ""}),
     [](const ::testing::TestParamInfo<TilemapCase>& info) { return info.param.name; });
 
 TEST(FreeRoomImages, EmptyRoomStaysEmpty) {
