@@ -1,0 +1,199 @@
+// A long headless run with seeded random input: every bound key, every developer key, window
+// resizes and reloads, with the game's invariants checked after every frame and the resident
+// memory compared between warm-up and the end. QUENDRAVIL_SOAK_FRAMES and QUENDRAVIL_SOAK_SEED
+// override the length and the seed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "bitflag.h"
+#include "game.h"
+#include "statusflag.h"
+
+namespace {
+
+constexpr long WARM_UP_FRAME = 10000;
+constexpr long RSS_SLACK_KB = 1024;
+constexpr Uint32 KNOWN_STATUS_BITS = 0x1FD;
+
+long EnvOr(const char* name, long fallback) {
+    const char* v = getenv(name);
+    return v != nullptr ? strtol(v, nullptr, 10) : fallback;
+}
+
+long ResidentKb(void) {
+    FILE* f = fopen("/proc/self/statm", "r");
+    long pages = 0;
+    long resident = 0;
+    if (f != nullptr) {
+        if (fscanf(f, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        fclose(f);
+    }
+    return resident * 4;
+}
+
+void Push(Uint8 type, SDLKey sym) {
+    SDL_Event e = {};
+    e.type = type;
+    e.key.type = type;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
+}
+
+void PushResize(int w, int h) {
+    SDL_Event e = {};
+    e.type = SDL_VIDEORESIZE;
+    e.resize.type = SDL_VIDEORESIZE;
+    e.resize.w = w;
+    e.resize.h = h;
+    SDL_PushEvent(&e);
+}
+
+// Presses and releases keys at random, keeping track of what is down so every press is
+// eventually released, and Escape is never held long enough to quit.
+class InputMonkey {
+  public:
+    explicit InputMonkey(unsigned seed) : rng(seed) {}
+
+    void Step(void) {
+        if (escapeFrames > 0 && --escapeFrames == 0) {
+            Push(SDL_KEYUP, SDLK_ESCAPE);
+        }
+        int events = (int)(rng() % 3);
+        for (int i = 0; i < events; i++) {
+            OneEvent();
+        }
+    }
+
+  private:
+    void OneEvent(void) {
+        static const SDLKey bound[] = {SDLK_UP,     SDLK_DOWN,   SDLK_LEFT,     SDLK_RIGHT,
+                                       SDLK_z,      SDLK_x,      SDLK_c,        SDLK_RETURN,
+                                       SDLK_RSHIFT, SDLK_RCTRL,  SDLK_KP_ENTER, SDLK_LSHIFT,
+                                       SDLK_LCTRL};
+        static const SDLKey toggles[] = {SDLK_f, SDLK_g, SDLK_v, SDLK_LEFTBRACKET, SDLK_p};
+        unsigned roll = rng() % 1000;
+        if (roll < 700) {
+            int k = (int)(rng() % 13);
+            Push(down[k] ? SDL_KEYUP : SDL_KEYDOWN, bound[k]);
+            down[k] = !down[k];
+        } else if (roll < 900) {
+            Push(SDL_KEYDOWN, toggles[rng() % 5]);
+        } else if (roll < 930) {
+            // Mostly small windows, so that the run stays quick; the large presets now and then.
+            int n = rng() % 8 == 0 ? 5 + (int)(rng() % 5) : 1 + (int)(rng() % 4);
+            Push(SDL_KEYDOWN, (SDLKey)(SDLK_0 + n));
+        } else if (roll < 960) {
+            PushResize(100 + (int)(rng() % 1100), 80 + (int)(rng() % 800));
+        } else if (roll < 975) {
+            Push(SDL_KEYDOWN, SDLK_F4);
+        } else if (roll < 985) {
+            Push(SDL_KEYDOWN, SDLK_F6);
+        } else if (escapeFrames == 0) {
+            Push(SDL_KEYDOWN, SDLK_ESCAPE);
+            escapeFrames = 1 + (int)(rng() % 25);
+        }
+    }
+
+    std::mt19937 rng;
+    bool down[13] = {};
+    int escapeFrames = 0;
+};
+
+// The walled floor of the demo room: inside the four borders.
+bool InsideTheRoom(const Rect& b) {
+    return b.x >= 38.0f && b.x + b.w <= 286.0f && b.y >= 22.0f && b.y + b.h <= 218.0f;
+}
+
+bool NearASlope(const Room& room, const Rect& b) {
+    for (int i = 0; i < room.slopesLen; i++) {
+        Rect reach = {room.slopes[i].pos.x - 8.0f, room.slopes[i].pos.y - 8.0f, 36.0f, 36.0f};
+        if (RectCheckCollisions(b, reach)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(Soak, RandomInputKeepsTheInvariantsAndTheMemoryFlat) {
+    const long frames = EnvOr("QUENDRAVIL_SOAK_FRAMES", 100000);
+    const unsigned seed = (unsigned)EnvOr("QUENDRAVIL_SOAK_SEED", 20261216);
+    printf("soak: %ld frames, seed %u\n", frames, seed);
+
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    std::unique_ptr<GameState> st(new GameState());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(InitGame(st.get()), 0);
+
+    InputMonkey monkey(seed);
+    // Walls are only promised to hold for a player that has neither walked through them with
+    // no-clip nor been slid by a slope since the last reload.
+    bool wallsPromised = true;
+    long rssWarm = 0;
+    std::string failure;
+    for (long frame = 1; frame <= frames && failure.empty(); frame++) {
+        monkey.Step();
+        if (st->player.noclip) {
+            wallsPromised = false;
+        }
+        updateGame(st.get());
+        drawGame(st.get());
+        endFrame(st.get());
+        if (st->player.noclip) {
+            wallsPromised = false;
+        }
+        if (NearASlope(st->room, st->player.bbox)) {
+            wallsPromised = false;
+        }
+        // A reload puts the player back at its start, away from walls.
+        if (st->player.pos.x == 260.0f && st->player.pos.y == 110.0f && !st->player.noclip) {
+            wallsPromised = true;
+        }
+
+        const std::string where =
+            "frame " + std::to_string(frame) + ", seed " + std::to_string(seed) + ": ";
+        if ((st->statusFlags & ~KNOWN_STATUS_BITS) != 0) {
+            failure = where + "unknown status bits " + std::to_string(st->statusFlags);
+        } else if ((st->textbox.shouldDraw == SDL_TRUE) !=
+                   (CheckFlag(st->statusFlags, STATUS_IS_CUTSCENE) == SDL_TRUE)) {
+            failure = where + "the box is open exactly while the cutscene flag is set";
+        } else if (CheckFlag(st->statusFlags, STATUS_QUIT)) {
+            failure = where + "the game quit";
+        } else if (st->screen == nullptr) {
+            failure = where + "no window";
+        } else if (wallsPromised) {
+            for (int i = 0; i < st->room.wallsLen; i++) {
+                if (RectCheckCollisions(st->player.bbox, st->room.walls[i])) {
+                    failure = where + "the player's box is inside wall " + std::to_string(i);
+                }
+            }
+            if (failure.empty() && !InsideTheRoom(st->player.bbox)) {
+                failure = where + "the player left the room";
+            }
+        }
+        if (frame == WARM_UP_FRAME) {
+            rssWarm = ResidentKb();
+        }
+    }
+    long rssEnd = ResidentKb();
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    FreeGame(st.get());
+    SDL_Quit();
+
+    ASSERT_EQ(failure, "");
+    if (frames >= WARM_UP_FRAME) {
+        printf("soak: resident %ld kB at frame %ld, %ld kB at the end\n", rssWarm, WARM_UP_FRAME,
+               rssEnd);
+        EXPECT_LE(rssEnd - rssWarm, RSS_SLACK_KB) << "seed " << seed;
+    }
+}
+
+} // namespace
