@@ -6,10 +6,10 @@ CMAKE_ARGS ?=
 
 # Debian packages the build and the tests need; only the missing ones are installed.
 PKGS_BUILD := g++ cmake make libsdl1.2-dev libstb-dev googletest libgtest-dev
-PKGS_TEST  := xvfb xdotool x11-utils x11-apps
+PKGS_TEST  := xvfb xdotool x11-utils x11-apps libsdl1.2-compat
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all run test build deps deps-test unit e2e asan-test format format-check clean assets
+.PHONY: golden all run test build deps deps-test unit e2e asan-test format format-check clean assets bench fuzz fuzz-ci
 
 all: build
 
@@ -44,12 +44,33 @@ unit: build
 e2e: deps-test build
 	cd $(BUILD) && ctest --output-on-failure -L e2e
 
+# The frame benchmark (bench/): frame time against the memory floor at every window size,
+# instructions per frame under callgrind and the running game's CPU, in a private Xvfb display.
+bench: deps
+	@./tools/install-deps.sh libbenchmark-dev valgrind xvfb
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS) -DQUENDRAVIL_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS) --target quendravil quendravil_bench
+	./bench/run.sh $(BUILD)
+
 # Rewrites the PNG files under res/ and res-temp/ with the picture generator in tools/.
 assets: deps
 	@./tools/install-deps.sh zlib1g-dev console-setup-linux
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS) --target mkassets
 	./$(BUILD)/tools/mkassets .
+
+# libFuzzer targets of the image-loading layer, built with clang apart from CMake: fuzz/run.sh
+# replays fuzz/regressions/, then fuzzes each of the two targets for FUZZ_SECONDS seconds, so
+# `make fuzz` takes 10 minutes and `make fuzz-ci` 2. Crash inputs land in fuzz/regressions/.
+FUZZ_SECONDS ?= 300
+FUZZ_BUILD   ?= build-fuzzers
+
+fuzz: deps
+	@./tools/install-deps.sh clang libclang-rt-14-dev
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_BUILD=$(FUZZ_BUILD) ./fuzz/run.sh
+
+fuzz-ci:
+	$(MAKE) fuzz FUZZ_SECONDS=60
 
 format:
 	clang-format -i src/*.cpp src/*.h tests/unit/*.cpp tests/unit/*.h tools/*.cpp
@@ -59,3 +80,9 @@ format-check:
 
 clean:
 	rm -rf $(BUILD) $(ASAN)
+
+# Rewrites the golden frames under tests/golden/ from the current build: only after a change
+# that is meant to alter what the game draws (new pictures, a new look), never to make a
+# failing comparison pass.
+golden: build
+	QUENDRAVIL_GOLDEN_UPDATE=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./$(BUILD)/tests/test_golden

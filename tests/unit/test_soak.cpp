@@ -4,6 +4,8 @@
 // override the length and the seed.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -25,7 +27,10 @@ long EnvOr(const char* name, long fallback) {
     return v != nullptr ? strtol(v, nullptr, 10) : fallback;
 }
 
+// Resident memory once the allocator has handed its free pages back, so that what is left
+// is what the game holds.
 long ResidentKb(void) {
+    malloc_trim(0);
     FILE* f = fopen("/proc/self/statm", "r");
     long pages = 0;
     long resident = 0;
