@@ -197,7 +197,12 @@ TEST(Soak, RandomInputKeepsTheInvariantsAndTheMemoryFlat) {
     if (frames >= WARM_UP_FRAME) {
         printf("soak: resident %ld kB at frame %ld, %ld kB at the end\n", rssWarm, WARM_UP_FRAME,
                rssEnd);
+#if defined(__SANITIZE_ADDRESS__)
+        // The address sanitizer keeps freed memory in quarantine; there its reports count, and
+        // the plain build checks the memory.
+#else
         EXPECT_LE(rssEnd - rssWarm, RSS_SLACK_KB) << "seed " << seed;
+#endif
     }
 }
 
