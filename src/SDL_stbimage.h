@@ -13,9 +13,9 @@
 
 // Adaptor handed to the decoder's callbacks as their user pointer.
 typedef struct STBIMG_stbio_RWops {
-    SDL_RWops* src;             // stream being read; not owned
-    stbi_io_callbacks stb_cbs;  // read, skip and eof callbacks over src
-    int atEOF;                  // 0 reading; 1 a read delivered nothing; 2 a skip could not seek
+    SDL_RWops* src;            // stream being read; not owned
+    stbi_io_callbacks stb_cbs; // read, skip and eof callbacks over src
+    int atEOF;                 // 0 reading; 1 a read delivered nothing; 2 a skip could not seek
 } STBIMG_stbio_RWops;
 
 // Surface over the decoded pixels (24-bit RGB or 32-bit RGBA), or NULL with SDL's error set.

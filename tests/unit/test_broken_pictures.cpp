@@ -35,8 +35,10 @@ const Picture pictures[] = {
     {"res/rip/bg/tovrelclass.png", Slot::Background, "", 0},
     {"res-temp/corner-tiles.png", Slot::CornerTiles, "", 0},
     {"res-temp/slope.png", Slot::Slope, "", 0},
-    {"res/rip/fnt/maintext-lw.png", Slot::LwFont, "InitFonts: Could not load bitmap font files\n", 1},
-    {"res/rip/fnt/maintext-dw.png", Slot::DwFont, "InitFonts: Could not load bitmap font files\n", 1},
+    {"res/rip/fnt/maintext-lw.png", Slot::LwFont, "InitFonts: Could not load bitmap font files\n",
+     1},
+    {"res/rip/fnt/maintext-dw.png", Slot::DwFont, "InitFonts: Could not load bitmap font files\n",
+     1},
     {"res-temp/textbox.png", Slot::Box, "", 1},
 };
 

@@ -207,8 +207,8 @@ TEST_F(Shell, PresetKeysOpenWindowsOfTheWorldSizeTimesN) {
         PushKey(p.key, true);
         PushKey(p.key, false);
         std::string out = FrameOut();
-        EXPECT_EQ(out, "setVideoRes: Changing screen resolution to " + std::to_string(p.w) +
-                           " x " + std::to_string(p.h) + "\n");
+        EXPECT_EQ(out, "setVideoRes: Changing screen resolution to " + std::to_string(p.w) + " x " +
+                           std::to_string(p.h) + "\n");
         EXPECT_EQ(st->screen->w, p.w);
         EXPECT_EQ(st->screen->h, p.h);
         EXPECT_FALSE(Has(STATUS_WINDOW_RESIZED)) << "consumed by the frame that raised it";
@@ -332,9 +332,9 @@ TEST_F(Shell, TwoReloadsLeaveTheStateOfOne) {
     EXPECT_EQ(memcmp(&st->cfg, &once.cfg, sizeof(once.cfg)), 0);
     EXPECT_EQ(memcmp(st->room.walls, once.room.walls, sizeof(once.room.walls)), 0);
     EXPECT_EQ(memcmp(st->room.msgs, once.room.msgs, sizeof(once.room.msgs)), 0);
-    EXPECT_EQ(memcmp(st->room.interactables, once.room.interactables,
-                     sizeof(once.room.interactables)),
-              0);
+    EXPECT_EQ(
+        memcmp(st->room.interactables, once.room.interactables, sizeof(once.room.interactables)),
+        0);
     EXPECT_EQ(memcmp(&st->player.pos, &once.player.pos, sizeof(Vec2)), 0);
     EXPECT_EQ(st->player.facing, once.player.facing);
 }
@@ -359,16 +359,16 @@ class Letterbox : public Shell {
 
 struct ScaleCase {
     int w, h;
-    int x, y;           // where the picture's top-left lands
-    int pw, ph;         // the picture's size in the window
+    int x, y;   // where the picture's top-left lands
+    int pw, ph; // the picture's size in the window
 };
 
 TEST_F(Letterbox, KeepsFourThirdsCentredBetweenBlackBands) {
     const ScaleCase cases[] = {
-        {640, 480, 0, 0, 640, 480},     {320, 240, 0, 0, 320, 240},
-        {960, 720, 0, 0, 960, 720},     {1920, 1080, 240, 0, 1440, 1080},
-        {800, 800, 0, 100, 800, 600},   {1001, 600, 100, 0, 800, 600},
-        {1024, 768, 0, 0, 1024, 768},   {1333, 1000, 0, 0, 1333, 999},
+        {640, 480, 0, 0, 640, 480},   {320, 240, 0, 0, 320, 240},
+        {960, 720, 0, 0, 960, 720},   {1920, 1080, 240, 0, 1440, 1080},
+        {800, 800, 0, 100, 800, 600}, {1001, 600, 100, 0, 800, 600},
+        {1024, 768, 0, 0, 1024, 768}, {1333, 1000, 0, 0, 1333, 999},
     };
     for (const ScaleCase& c : cases) {
         testing::internal::CaptureStdout();
@@ -425,7 +425,7 @@ TEST_F(Shell, NoFrameDrawsIntoAMissingWindow) {
 
 TEST_F(Shell, RandomEventsNeverCrash) {
     std::mt19937 rng(1234);
-    const Uint8 types[] = {SDL_KEYDOWN, SDL_KEYUP,          SDL_MOUSEMOTION, SDL_ACTIVEEVENT,
+    const Uint8 types[] = {SDL_KEYDOWN,     SDL_KEYUP,       SDL_MOUSEMOTION, SDL_ACTIVEEVENT,
                            SDL_VIDEOEXPOSE, SDL_VIDEORESIZE, SDL_USEREVENT,   SDL_JOYAXISMOTION};
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
@@ -466,9 +466,9 @@ struct TimingCase {
 
 TEST(FrameTiming, SleepsOutTheRestOfThirtyThreeMilliseconds) {
     const TimingCase cases[] = {
-        {1000, 1000, 0, 33, 1000.0f / 33.0f},      {1000, 1032, 32, 1, 1000.0f / 33.0f},
-        {1000, 1033, 33, 0, 1000.0f / 33.0f},      {1000, 1034, 34, 0, 1000.0f / 34.0f},
-        {1000, 1050, 50, 0, 20.0f},                {0xFFFFFFF0u, 4, 20, 13, 1000.0f / 33.0f},
+        {1000, 1000, 0, 33, 1000.0f / 33.0f}, {1000, 1032, 32, 1, 1000.0f / 33.0f},
+        {1000, 1033, 33, 0, 1000.0f / 33.0f}, {1000, 1034, 34, 0, 1000.0f / 34.0f},
+        {1000, 1050, 50, 0, 20.0f},           {0xFFFFFFF0u, 4, 20, 13, 1000.0f / 33.0f},
     };
     for (const TimingCase& c : cases) {
         RenderInfo ri = {};

@@ -85,7 +85,8 @@ TEST_P(Golden, FrameMatchesItsReference) {
     const int h = st->screen->h;
     FreeGame(st.get());
 
-    const std::string ref = SourcePath((std::string("tests/golden/") + scene.name + ".png").c_str());
+    const std::string ref =
+        SourcePath((std::string("tests/golden/") + scene.name + ".png").c_str());
     const char* update = getenv("QUENDRAVIL_GOLDEN_UPDATE");
     if (update != nullptr && std::string(update) == "1") {
         ASSERT_NE(stbi_write_png(ref.c_str(), w, h, 3, actual.data(), w * 3), 0) << ref;
@@ -94,8 +95,8 @@ TEST_P(Golden, FrameMatchesItsReference) {
     }
 
     SDL_Surface* expected = STBIMG_Load(ref.c_str());
-    ASSERT_NE(expected, nullptr) << "no reference " << ref << " (run make golden): "
-                                 << SDL_GetError();
+    ASSERT_NE(expected, nullptr) << "no reference " << ref
+                                 << " (run make golden): " << SDL_GetError();
     ASSERT_EQ(expected->w, w);
     ASSERT_EQ(expected->h, h);
     ASSERT_EQ(expected->format->BytesPerPixel, 3);

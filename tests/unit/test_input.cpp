@@ -9,7 +9,7 @@ namespace {
 
 TEST(KeyBindings, Defaults) {
     KeyBinds k = GetDefaultKeyBinds();
-    const Uint16 got[] = {k.up,     k.down,    k.left,  k.right,   k.accept,  k.cancel, k.menu,
+    const Uint16 got[] = {k.up,      k.down,    k.left,  k.right,   k.accept,  k.cancel, k.menu,
                           k.acceptA, k.cancelA, k.menuA, k.acceptB, k.cancelB, k.menuB};
     const Uint16 want[] = {273, 274, 276, 275, 122, 120, 99, 13, 303, 305, 271, 304, 306};
     for (int i = 0; i < 13; i++) {
@@ -45,23 +45,23 @@ TEST_P(CheckVInputQuery, FoldsAlternativesAndWarnsOnOthers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckVInputQuery,
-    testing::Values(
-        QueryCase{VKEY_ACCEPT_B, VKEY_ACCEPT, SDL_TRUE, ""},
-        QueryCase{VKEY_ACCEPT_B, VKEY_ACCEPT_HELD, SDL_FALSE, ""},
-        QueryCase{VKEY_CANCEL_A_HELD, VKEY_CANCEL_HELD, SDL_TRUE, ""},
-        QueryCase{VKEY_CANCEL_A_HELD, VKEY_CANCEL, SDL_FALSE, ""},
-        QueryCase{VKEY_MENU_A_HELD, VKEY_MENU_HELD, SDL_TRUE, ""},
-        QueryCase{VKEY_MENU_B, VKEY_MENU, SDL_TRUE, ""},
-        QueryCase{VKEY_ACCEPT_A, VKEY_ACCEPT_A, SDL_TRUE,
-                  "WARNING: CheckVInput: Passed unsupported input type 128\n"},
-        QueryCase{0, VKEY_ACCEPT_A, SDL_FALSE,
-                  "WARNING: CheckVInput: Passed unsupported input type 128\n"},
-        QueryCase{0xFFFFFFFFu, 0, SDL_FALSE,
-                  "WARNING: CheckVInput: Passed unsupported input type 0\n"},
-        QueryCase{VKEY_UP, 5, SDL_TRUE, "WARNING: CheckVInput: Passed unsupported input type 5\n"},
-        QueryCase{VKEY_LEFT, VKEY_LEFT_HELD, SDL_FALSE, ""},
-        QueryCase{0xFFFFFFFFu & ~(Uint32)VKEY_LEFT_HELD, VKEY_LEFT_HELD, SDL_FALSE, ""},
-        QueryCase{VKEY_LEFT_HELD, VKEY_LEFT_HELD, SDL_TRUE, ""}));
+    testing::Values(QueryCase{VKEY_ACCEPT_B, VKEY_ACCEPT, SDL_TRUE, ""},
+                    QueryCase{VKEY_ACCEPT_B, VKEY_ACCEPT_HELD, SDL_FALSE, ""},
+                    QueryCase{VKEY_CANCEL_A_HELD, VKEY_CANCEL_HELD, SDL_TRUE, ""},
+                    QueryCase{VKEY_CANCEL_A_HELD, VKEY_CANCEL, SDL_FALSE, ""},
+                    QueryCase{VKEY_MENU_A_HELD, VKEY_MENU_HELD, SDL_TRUE, ""},
+                    QueryCase{VKEY_MENU_B, VKEY_MENU, SDL_TRUE, ""},
+                    QueryCase{VKEY_ACCEPT_A, VKEY_ACCEPT_A, SDL_TRUE,
+                              "WARNING: CheckVInput: Passed unsupported input type 128\n"},
+                    QueryCase{0, VKEY_ACCEPT_A, SDL_FALSE,
+                              "WARNING: CheckVInput: Passed unsupported input type 128\n"},
+                    QueryCase{0xFFFFFFFFu, 0, SDL_FALSE,
+                              "WARNING: CheckVInput: Passed unsupported input type 0\n"},
+                    QueryCase{VKEY_UP, 5, SDL_TRUE,
+                              "WARNING: CheckVInput: Passed unsupported input type 5\n"},
+                    QueryCase{VKEY_LEFT, VKEY_LEFT_HELD, SDL_FALSE, ""},
+                    QueryCase{0xFFFFFFFFu & ~(Uint32)VKEY_LEFT_HELD, VKEY_LEFT_HELD, SDL_FALSE, ""},
+                    QueryCase{VKEY_LEFT_HELD, VKEY_LEFT_HELD, SDL_TRUE, ""}));
 
 TEST(VirtualPad, PressAndUnpressTouchOneBit) {
     Uint32 pad = VKEY_CANCEL_HELD | VKEY_CANCEL_A_HELD;

@@ -78,10 +78,9 @@ class InputMonkey {
 
   private:
     void OneEvent(void) {
-        static const SDLKey bound[] = {SDLK_UP,     SDLK_DOWN,   SDLK_LEFT,     SDLK_RIGHT,
-                                       SDLK_z,      SDLK_x,      SDLK_c,        SDLK_RETURN,
-                                       SDLK_RSHIFT, SDLK_RCTRL,  SDLK_KP_ENTER, SDLK_LSHIFT,
-                                       SDLK_LCTRL};
+        static const SDLKey bound[] = {
+            SDLK_UP,     SDLK_DOWN,   SDLK_LEFT,  SDLK_RIGHT,    SDLK_z,      SDLK_x,    SDLK_c,
+            SDLK_RETURN, SDLK_RSHIFT, SDLK_RCTRL, SDLK_KP_ENTER, SDLK_LSHIFT, SDLK_LCTRL};
         static const SDLKey toggles[] = {SDLK_f, SDLK_g, SDLK_v, SDLK_LEFTBRACKET, SDLK_p};
         unsigned roll = rng() % 1000;
         if (roll < 700) {

@@ -26,7 +26,8 @@ TEST_P(RectOverlap, IsStrictAndSymmetric) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RectOverlap,
     testing::Values(
-        RectCase{"side by side, right edge on left edge", {0, 0, 10, 10}, {10, 0, 10, 10}, SDL_FALSE},
+        RectCase{
+            "side by side, right edge on left edge", {0, 0, 10, 10}, {10, 0, 10, 10}, SDL_FALSE},
         RectCase{"overlapping by a hair", {0, 0, 10, 10}, {9.999f, 0, 10, 10}, SDL_TRUE},
         RectCase{"stacked, bottom edge on top edge", {0, 0, 10, 10}, {0, 10, 10, 10}, SDL_FALSE},
         RectCase{"corners touching", {0, 0, 10, 10}, {10, 10, 5, 5}, SDL_FALSE},
@@ -79,7 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
         SegCase{"parallel", {0, 0}, {2, 0}, {0, 1}, {2, 1}, SDL_FALSE},
         SegCase{"collinear and overlapping", {0, 0}, {2, 0}, {1, 0}, {3, 0}, SDL_FALSE},
         SegCase{"zero length on the other", {1, 0}, {1, 0}, {0, 0}, {2, 0}, SDL_FALSE},
-        SegCase{"slope hypotenuse and a box edge", {266, 218}, {286, 198}, {280, 200}, {280, 214},
+        SegCase{"slope hypotenuse and a box edge",
+                {266, 218},
+                {286, 198},
+                {280, 200},
+                {280, 214},
                 SDL_TRUE}));
 
 } // namespace

@@ -17,9 +17,9 @@ const SDL_VideoInfo* __real_SDL_GetVideoInfo(void);
 
 namespace {
 
-int refuseCalls = 0;        // refuse this many of the next mode requests
-Uint32 lastFlags = 0;       // flags of the last mode asked for
-std::string asked;          // every mode asked for, as "WxH "
+int refuseCalls = 0;  // refuse this many of the next mode requests
+Uint32 lastFlags = 0; // flags of the last mode asked for
+std::string asked;    // every mode asked for, as "WxH "
 SDL_Rect** listAnswer = nullptr;
 bool overrideList = false;
 SDL_VideoInfo fakeInfo;
