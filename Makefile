@@ -6,10 +6,10 @@ CMAKE_ARGS ?=
 
 # Debian packages the build and the tests need; only the missing ones are installed.
 PKGS_BUILD := g++ cmake make libsdl1.2-dev libstb-dev googletest libgtest-dev
-PKGS_TEST  := xvfb xdotool x11-utils x11-apps libsdl1.2-compat
+PKGS_TEST  := xvfb xdotool x11-utils x11-apps libsdl1.2-compat desktop-file-utils
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: golden all run test build deps deps-test unit e2e asan-test format format-check clean assets bench fuzz fuzz-ci
+.PHONY: golden all run test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci
 
 all: build
 
@@ -52,7 +52,8 @@ bench: deps
 	cmake --build $(BUILD) -j $(JOBS) --target quendravil quendravil_bench
 	./bench/run.sh $(BUILD)
 
-# Rewrites the PNG files under res/ and res-temp/ with the picture generator in tools/.
+# Rewrites the PNG files under res/ and res-temp/, and the icon dist/quendravil.png, with the
+# picture generator in tools/.
 assets: deps
 	@./tools/install-deps.sh zlib1g-dev console-setup-linux
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
@@ -72,11 +73,26 @@ fuzz: deps
 fuzz-ci:
 	$(MAKE) fuzz FUZZ_SECONDS=60
 
+# Code hygiene, for CI: `make hygiene` is `format-check` (every C and C++ file of ours follows
+# .clang-format) and `cppcheck` (static analysis of the game's sources; any finding fails, and
+# each suppression in .cppcheck-suppressions says why it is there).
+SOURCE_FILES = $(shell find $(wildcard src tests tools bench fuzz) -type f \
+	\( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort)
+CPPCHECK_FLAGS := --enable=warning,style,performance,portability --error-exitcode=1 \
+	--inline-suppr --suppress-xml=.cppcheck-suppressions --std=c++20 --language=c++ -q -I src
+
 format:
-	clang-format -i src/*.cpp src/*.h tests/unit/*.cpp tests/unit/*.h tools/*.cpp
+	clang-format -i $(SOURCE_FILES)
 
 format-check:
-	clang-format --dry-run --Werror src/*.cpp src/*.h tests/unit/*.cpp tests/unit/*.h tools/*.cpp
+	@./tools/install-deps.sh clang-format
+	clang-format --dry-run --Werror $(SOURCE_FILES)
+
+cppcheck:
+	@./tools/install-deps.sh cppcheck
+	cppcheck $(CPPCHECK_FLAGS) src/
+
+hygiene: format-check cppcheck
 
 clean:
 	rm -rf $(BUILD) $(ASAN)

@@ -24,7 +24,13 @@ enum {
     STBIMG_EOF_SEEK = 2, // a skip could not seek: the stream is not seekable
 };
 
-// The decoder leaves its reason unset on some failures; a message must never format NULL.
+enum {
+    SDL12_COMPAT_FIRST_PATCH = 50, // SDL 1.2 over SDL 2 reports versions 1.2.50 and up
+};
+
+// The decoder leaves its reason unset on some failures; a message must never format NULL. An
+// unknown critical chunk's reason starts with the chunk's type bytes, so a type of NULs leaves
+// it empty, which counts as no reason too.
 constexpr const char* STBIMG_UNKNOWN_REASON = "unknown decoder error";
 
 // A decoded picture on its way into a surface.
@@ -182,22 +188,49 @@ static SDL_Surface* _STBIMG_CreateSurfaceImpl(_STBIMG_image img, int freeWithSur
     if (surface == NULL) {
         return NULL;
     }
-    if (freeWithSurface != 0) {
+    if (freeWithSurface == 0) {
+        return surface;
+    }
+    if (SDL_Linked_Version()->patch < SDL12_COMPAT_FIRST_PATCH) {
         // SDL frees the pixels of a surface without this flag, with the C library's free.
         surface->flags &= ~SDL_PREALLOC;
+        return surface;
     }
-    return surface;
+    // SDL 1.2 over SDL 2 keeps its own copy of the flags and would never free the buffer, so
+    // the pixels move into a surface it allocated and the decoder's buffer goes at once.
+    SDL_Surface* owned = SDL_CreateRGBSurface(SDL_SWSURFACE, img.w, img.h, img.format * 8,
+                                              0x000000FF, 0x0000FF00, 0x00FF0000, alphaMask);
+    if (owned != NULL) {
+        const int rowBytes = img.format * img.w;
+        for (int y = 0; y < img.h; y++) {
+            memcpy((Uint8*)owned->pixels + y * owned->pitch, img.data + y * rowBytes,
+                   (size_t)rowBytes);
+        }
+    }
+    SDL_FreeSurface(surface);
+    if (owned != NULL) {
+        free(img.data);
+    }
+    return owned;
 }
 
 static int _STBIMG_io_read(void* user, char* data, int size) {
     STBIMG_stbio_RWops* io = (STBIMG_stbio_RWops*)user;
-    const int got = SDL_RWread(io->src, data, 1, size);
-    // A failed read (negative) ends the data too: the decoder must never see a negative count.
-    if (got <= 0) {
-        io->atEOF = STBIMG_EOF_READ;
-        return 0;
+    // The decoder takes a short count for the end of the data, but a stream may hand out less
+    // than asked at any time: keep reading until the request is met or a read delivers nothing.
+    int total = 0;
+    while (total < size) {
+        const int got = SDL_RWread(io->src, data + total, 1, size - total);
+        // A failed read (negative) ends the data too: the decoder must never see a negative count.
+        if (got <= 0) {
+            break;
+        }
+        total += got;
     }
-    return got;
+    if (total == 0) {
+        io->atEOF = STBIMG_EOF_READ;
+    }
+    return total;
 }
 
 static void _STBIMG_io_skip(void* user, int n) {
@@ -338,5 +371,5 @@ static int _STBIMG_BytesPerPixel(int channels, bool colourKeyed) {
 
 static const char* _STBIMG_FailureReason(void) {
     const char* reason = stbi_failure_reason();
-    return reason != NULL ? reason : STBIMG_UNKNOWN_REASON;
+    return reason != NULL && reason[0] != '\0' ? reason : STBIMG_UNKNOWN_REASON;
 }

@@ -1,6 +1,7 @@
 // Picture generator: rewrites the game's eight PNG files under res/ and res-temp/ from the
-// pixel maps and drawing code in tools/. Run from the repository root (or give the root as the
-// first argument); the font sheets read the console fonts of Debian's console-setup-linux.
+// pixel maps and drawing code in tools/, and the desktop icon dist/quendravil.png. Run from the
+// repository root (or give the root as the first argument); the font sheets read the console
+// fonts of Debian's console-setup-linux.
 #include "mkassets.h"
 
 #include <cstdio>
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     err |= MakeRoomPictures(root);
     err |= MakeFontSheets(root, fontDir);
     err |= MakeTextbox(root);
+    err |= MakeIcon(root);
     return err == 0 ? 0 : 1;
 }
 

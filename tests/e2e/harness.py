@@ -8,34 +8,38 @@ import threading
 import time
 
 SCREEN = "3000x2200x24"
-
-
-def _free_display():
-    for n in range(140, 400):
-        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            return n
-    raise RuntimeError("no free X display number")
+# When set, the game runs on sdl12-compat (SDL 1.2's interface over SDL 2) from this directory
+# instead of the SDL 1.2 it was linked with; ctest registers every e2e test once for each.
+COMPAT_ENV = "QUENDRAVIL_SDL_COMPAT_DIR"
+COMPAT_LIBRARY = "libSDL-1.2.so.0"
 
 
 class Display:
-    """An Xvfb server on a free display number, stopped on exit."""
+    """An Xvfb server on a display number it picks itself, stopped on exit."""
 
     def __enter__(self):
-        for _ in range(5):
-            self.num = _free_display()
-            self.proc = subprocess.Popen(
-                ["Xvfb", f":{self.num}", "-screen", "0", SCREEN, "-nolisten", "tcp"],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            deadline = time.time() + 10
-            while time.time() < deadline:
-                if os.path.exists(f"/tmp/.X11-unix/X{self.num}"):
-                    self.name = f":{self.num}"
-                    return self
-                if self.proc.poll() is not None:
+        read_end, write_end = os.pipe()
+        # -noreset: SDL 1.2 opens and closes a probe connection before its real one; without
+        # it that close (the last client leaving) resets the server, and a connection made
+        # during the reset is refused ("Couldn't open X11 display").
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp",
+             "-noreset"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
                     break
-                time.sleep(0.05)
+                number += chunk
+        if not number.strip():
             self.proc.kill()
-        raise RuntimeError("Xvfb did not start")
+            raise RuntimeError("Xvfb did not start")
+        self.num = int(number)
+        self.name = f":{self.num}"
+        return self
 
     def __exit__(self, *exc):
         self.proc.terminate()
@@ -52,12 +56,26 @@ class Game:
         env = dict(os.environ)
         env["DISPLAY"] = display.name
         env.setdefault("SDL_AUDIODRIVER", "dummy")
+        # The game is driven through the X display, whatever driver the caller's shell names.
+        env["SDL_VIDEODRIVER"] = "x11"
         if extra_env:
             env.update(extra_env)
         self.display = display
         self.env = env
+        self.compat_dir = os.environ.get(COMPAT_ENV, "")
+        game_env = dict(env)
+        # Under a sanitizer build: stdbuf preloads its own library ahead of all others, which
+        # the sanitizer refuses unless told the order does not matter here; and the game ends
+        # through libX11 (and under sdl12-compat SDL 2, D-Bus and modules it has unloaded), which
+        # keep allocations to the end. The game's own leaks are looked for where its code runs
+        # alone (the unit tests) and, on both runtimes, by the reload memory test here.
+        asan = [o for o in env.get("ASAN_OPTIONS", "").split(":") if o]
+        game_env["ASAN_OPTIONS"] = ":".join(asan + ["verify_asan_link_order=0", "detect_leaks=0"])
+        if self.compat_dir:
+            game_env.update(_compat_env(self.compat_dir, env, extra_env or {}))
+        self.game_env = game_env
         self.proc = subprocess.Popen(["stdbuf", "-oL", "-eL", exe], stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, env=env, text=True)
+                                     stderr=subprocess.PIPE, env=game_env, text=True)
         self.lines = queue.Queue()
         self.out = []
         self.err = []
@@ -66,6 +84,7 @@ class Game:
         threading.Thread(target=self._pump, args=(self.proc.stderr, self.err, False),
                          daemon=True).start()
         self.window = None
+        self.runtime = None
 
     def _pump(self, stream, store, to_queue):
         for line in stream:
@@ -86,12 +105,30 @@ class Game:
             ids = r.stdout.split()
             if ids:
                 self.window = ids[0]
+                self.runtime = self.check_runtime()
                 self.x("xdotool", "windowfocus", "--sync", self.window)
                 return self.window
             if self.proc.poll() is not None:
                 raise AssertionError(f"game exited early with {self.proc.returncode}: {self.err}")
             time.sleep(0.1)
         raise AssertionError("game window did not appear")
+
+    def sdl_libraries(self):
+        """Real paths of the SDL libraries mapped into the running game."""
+        with open(f"/proc/{self.proc.pid}/maps") as f:
+            paths = {line.split()[-1] for line in f if "/libSDL" in line}
+        return sorted(os.path.realpath(p) for p in paths)
+
+    def check_runtime(self):
+        """'compat' or 'classic', from what the game really loaded; a compat run that did not
+        load the compat library fails here rather than silently testing the classic one."""
+        libs = self.sdl_libraries()
+        sdl2 = any(os.path.basename(p).startswith("libSDL2-2.0.so") for p in libs)
+        if self.compat_dir:
+            wanted = os.path.realpath(os.path.join(self.compat_dir, COMPAT_LIBRARY))
+            if wanted not in libs or not sdl2:
+                raise AssertionError(f"{COMPAT_ENV}={self.compat_dir} but the game mapped {libs}")
+        return "compat" if sdl2 else "classic"
 
     def focus(self):
         self.x("xdotool", "windowfocus", "--sync", self.window, check=False)
@@ -153,6 +190,12 @@ class Game:
             time.sleep(0.05)
         raise AssertionError(f"window is {got}, expected {size}")
 
+    def display_shot(self):
+        """The whole display as a person sees it (a full-screen window included)."""
+        data = subprocess.run(["xwd", "-silent", "-root"], env=self.env, capture_output=True,
+                              check=True, timeout=60).stdout
+        return XwdImage(data)
+
     def screenshot(self):
         """The window's pixels as (width, height, rows of (r, g, b)), read from xwd."""
         data = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env,
@@ -167,6 +210,43 @@ class Game:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()
+
+
+def _compat_env(compat_dir, env, extra_env):
+    """What the game's environment needs to load sdl12-compat in place of SDL 1.2."""
+    library = os.path.join(compat_dir, COMPAT_LIBRARY)
+    if not os.path.exists(library):
+        raise AssertionError(f"{library} is missing: install libsdl1.2-compat (make deps-test)")
+    paths = [compat_dir] + [p for p in env.get("LD_LIBRARY_PATH", "").split(":") if p]
+    added = {"LD_LIBRARY_PATH": ":".join(paths)}
+    # SDL 2 centres a new window, and in full screen it leaves placing the window to the window
+    # manager; Xvfb runs none, so the full-screen window would stay where the small window was,
+    # mostly off the display. At the display's corner, where SDL 1.2 puts every window, full
+    # screen covers the display as a window manager would make it.
+    if "SDL_VIDEO_WINDOW_POS" not in extra_env:
+        added["SDL_VIDEO_WINDOW_POS"] = "0,0"
+    return added
+
+
+class XwdImage:
+    """A 24- or 32-bit ZPixmap XWD dump read pixel by pixel, for pictures too big to decode."""
+
+    def __init__(self, data):
+        import struct
+        fields = struct.unpack(">25I", data[:100])
+        self.width, self.height = fields[4], fields[5]
+        self.bytes_per_pixel = fields[11] // 8
+        assert self.bytes_per_pixel in (3, 4), f"unexpected depth {fields[11]}"
+        self.bytes_per_line = fields[12]
+        self.masks = fields[15], fields[16], fields[17]
+        self.order = "little" if fields[7] == 0 else "big"
+        self.start = fields[0] + fields[19] * 12
+        self.data = data
+
+    def pixel(self, x, y):
+        at = self.start + y * self.bytes_per_line + x * self.bytes_per_pixel
+        p = int.from_bytes(self.data[at:at + self.bytes_per_pixel], self.order)
+        return tuple((p & m) >> ((m & -m).bit_length() - 1) for m in self.masks)
 
 
 def parse_xwd(data):
