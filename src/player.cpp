@@ -6,12 +6,12 @@
 #include <cstdio>
 
 #include "bitflag.h"
+#include "game.h"
 #include "input.h"
 #include "statusflag.h"
 #include "utils.h"
 
 enum {
-    GAME_FPS = 30,             // frames per second of the game loop; the animation rates divide it
     RUN_SPEED_FROM_COUNT = 10, // runCount at which the run-start speed gives way to the run speed
     RUN_LONG_FROM_COUNT = 61,  // runCount at which the run speed gives way to the run-long speed
     STILL_FRAMES_BEFORE_REST = 3, // still frames beyond this count show the rest frame 0
@@ -364,7 +364,7 @@ static void updateCounters(Player* p, SDL_bool isMoving) {
     if (isMoving) {
         const Uint32 rate = p->isRunning ? (Uint32)PLAYER_RUN_FPS : (Uint32)PLAYER_WALK_FPS;
         p->frameCount++;
-        if (p->frameCount >= (Uint32)GAME_FPS / rate) {
+        if (p->frameCount >= (Uint32)TICKS_PER_SECOND / rate) {
             p->frameCount = 0;
             p->animFrame++;
             if (p->animFrame > (Uint32)LAST_ANIM_FRAME) {
