@@ -9,7 +9,7 @@ PKGS_BUILD := g++ cmake make libsdl1.2-dev libstb-dev googletest libgtest-dev
 PKGS_TEST  := xvfb xdotool x11-utils x11-apps libsdl1.2-compat desktop-file-utils
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: golden all run test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci
+.PHONY: screenshots golden all run test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci
 
 all: build
 
@@ -102,3 +102,8 @@ clean:
 # failing comparison pass.
 golden: build
 	QUENDRAVIL_GOLDEN_UPDATE=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./$(BUILD)/tests/test_golden
+
+# The README's screenshots, taken from the real game in a private Xvfb display.
+screenshots: build
+	@./tools/install-deps.sh xvfb xdotool x11-utils x11-apps imagemagick
+	python3 tools/screenshots.py ./$(BUILD)/quendravil docs
