@@ -1,0 +1,154 @@
+#!/bin/bash
+# Builds the two libFuzzer targets of the image-loading layer with clang (address and
+# undefined-behaviour sanitizers), replays fuzz/regressions/ through both, then fuzzes each for
+# FUZZ_SECONDS seconds, seeded with PngSuite and the game's own pictures. Every crash, leak,
+# out-of-memory or time-out input is copied into fuzz/regressions/ and the script fails.
+#
+#   FUZZ_SECONDS  seconds of fuzzing per target (default 300: both targets take 10 minutes)
+#   FUZZ_BUILD    build and working folder (default build-fuzzers)
+#   FUZZ_CXX      compiler (default clang++)
+# Run from anywhere; `make fuzz` and `make fuzz-ci` call it.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$ROOT"
+
+FUZZ_SECONDS="${FUZZ_SECONDS:-300}"
+FUZZ_BUILD="${FUZZ_BUILD:-build-fuzzers}"
+FUZZ_CXX="${FUZZ_CXX:-clang++}"
+TARGETS=(fuzz_memory fuzz_stream)
+PNGSUITE="$ROOT/../shared/testdata/pngsuite"
+
+# The game's own flags for the layer, plus libFuzzer and the sanitizers. The decoder's settings
+# come from src/SDL_stbimage.h, so compiling that .cpp here gives the game's decoder. One report
+# is made recoverable so that fuzz/ubsan.supp can let it through (see that file).
+CXXFLAGS=(-std=c++20 -O1 -g -fno-omit-frame-pointer -Wall -Wextra -Werror
+    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+    -fsanitize-recover=nonnull-attribute -Isrc -Ifuzz)
+read -r -a SDL_CFLAGS <<<"$(sdl-config --cflags)"
+read -r -a SDL_LIBS <<<"$(sdl-config --libs)"
+
+# A 3 KB input can make the decoder ask for 2 GiB at once (an IDAT length near 2^31), which is
+# a clean "outofdata" (or "outofmem") failure, not a fault: libFuzzer's default 2048 MB limit
+# would report it. No request can reach 4 GiB (the decoder's buffers are 32-bit sized).
+FUZZ_FLAGS=(-malloc_limit_mb=4096 -rss_limit_mb=4096 -timeout=60)
+# Replays let every request through, so the regression inputs take their real paths. While
+# fuzzing, requests over 300 MB fail instead (the decoder then reports "outofmem"): an input of
+# at most 16 KB inflates to at most about 16 MB, and no picture the decoder can finish from that
+# needs a buffer over 256 MiB (8192 x 8192 x 4). Only headers doomed to fail ask for more, and
+# under the address sanitizer those requests cut the runs from about 2000 to 500 per second.
+REPLAY_ASAN="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
+FUZZ_ASAN="${ASAN_OPTIONS:-$REPLAY_ASAN:max_allocation_size_mb=300}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$ROOT/fuzz/ubsan.supp}"
+
+mkdir -p "$FUZZ_BUILD/artifacts"
+
+build() {
+    local obj="$FUZZ_BUILD/SDL_stbimage.o"
+    if [ ! -f "$obj" ] || [ src/SDL_stbimage.cpp -nt "$obj" ] || [ src/SDL_stbimage.h -nt "$obj" ] ||
+        [ fuzz/run.sh -nt "$obj" ]; then
+        echo "fuzz: compiling src/SDL_stbimage.cpp"
+        "$FUZZ_CXX" "${CXXFLAGS[@]}" "${SDL_CFLAGS[@]}" -c src/SDL_stbimage.cpp -o "$obj"
+    fi
+    local t
+    for t in "${TARGETS[@]}"; do
+        local bin="$FUZZ_BUILD/$t"
+        if [ ! -f "$bin" ] || [ "$obj" -nt "$bin" ] || [ "fuzz/$t.cpp" -nt "$bin" ] ||
+            [ fuzz/load_check.h -nt "$bin" ] || [ fuzz/choppy_stream.h -nt "$bin" ]; then
+            echo "fuzz: building $t"
+            "$FUZZ_CXX" "${CXXFLAGS[@]}" "${SDL_CFLAGS[@]}" "fuzz/$t.cpp" "$obj" "${SDL_LIBS[@]}" \
+                -o "$bin"
+        fi
+    done
+}
+
+# Seeds live in a temporary folder for this run only; the corpus each target grows stays in
+# the build folder, so later runs start from what earlier ones found.
+seed() {
+    SEEDS="$(mktemp -d "$FUZZ_BUILD/seeds.XXXXXX")"
+    trap 'rm -rf "$SEEDS"' EXIT
+    if [ -d "$PNGSUITE" ]; then
+        cp "$PNGSUITE"/*.png "$SEEDS"/
+    else
+        echo "fuzz: no PngSuite at $PNGSUITE; seeding with the game's pictures only"
+    fi
+    local f
+    while IFS= read -r -d '' f; do
+        cp "$f" "$SEEDS/game-$(echo "${f#./}" | tr '/' '_')"
+    done < <(find ./res ./res-temp -name '*.png' -print0)
+    echo "fuzz: $(find "$SEEDS" -type f | wc -l) seed files"
+}
+
+# Moves what libFuzzer left in the artifacts folder into fuzz/regressions/, named after the
+# target; prints how many it moved.
+collect() {
+    local t="$1" moved=0 a
+    for a in "$FUZZ_BUILD/artifacts/$t-"*; do
+        [ -e "$a" ] || continue
+        mv "$a" "fuzz/regressions/$(basename "$a")"
+        echo "fuzz: new regression input fuzz/regressions/$(basename "$a")" >&2
+        moved=$((moved + 1))
+    done
+    echo "$moved"
+}
+
+replay() {
+    local t="$1"
+    local inputs=(fuzz/regressions/*)
+    [ -e "${inputs[0]}" ] || return 0
+    ASAN_OPTIONS="$REPLAY_ASAN" "$FUZZ_BUILD/$t" "${FUZZ_FLAGS[@]}" "${inputs[@]}" \
+        >"$FUZZ_BUILD/$t-replay.log" 2>&1
+}
+
+fuzz_one() {
+    local t="$1" other="$2"
+    local corpus="$FUZZ_BUILD/corpus/$t"
+    mkdir -p "$corpus" "$FUZZ_BUILD/corpus/$other"
+    # New inputs go into the first folder; the other target's corpus and the seeds are read.
+    ASAN_OPTIONS="$FUZZ_ASAN" "$FUZZ_BUILD/$t" "${FUZZ_FLAGS[@]}" -dict=fuzz/png.dict -max_len=16384 \
+        -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 \
+        -artifact_prefix="$FUZZ_BUILD/artifacts/$t-" \
+        "$corpus" "$SEEDS" "$FUZZ_BUILD/corpus/$other" >"$FUZZ_BUILD/$t.log" 2>&1
+}
+
+summary() {
+    local t="$1" found="$2"
+    local log="$FUZZ_BUILD/$t.log"
+    local execs rss corp cpu
+    execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
+    rss="$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -1)"
+    # libFuzzer's own count: the inputs it keeps in memory, seeds and other corpus included.
+    corp="$(grep -o 'corp: [0-9]*/[0-9]*[a-zA-Z]*' "$log" | tail -1 | sed 's/corp: //')"
+    cpu="$(awk '{ printf "%.0f", $1 + $2 }' "$FUZZ_BUILD/$t.cpu" 2>/dev/null || true)"
+    printf 'fuzz: %s: %s s (%s CPU s), %s executions, %s crashes, corpus %s in use, %s files in %s, peak RSS %s MB\n' \
+        "$t" "$FUZZ_SECONDS" "${cpu:-?}" "${execs:-?}" "$found" "${corp:-?}" \
+        "$(find "$FUZZ_BUILD/corpus/$t" -type f | wc -l)" "$FUZZ_BUILD/corpus/$t" "${rss:-?}"
+}
+
+build
+status=0
+for t in "${TARGETS[@]}"; do
+    if ! replay "$t"; then
+        echo "fuzz: $t fails on fuzz/regressions/; see $FUZZ_BUILD/$t-replay.log"
+        status=1
+    fi
+done
+echo "fuzz: fuzz/regressions/ replayed through ${TARGETS[*]}"
+
+seed
+for i in "${!TARGETS[@]}"; do
+    t="${TARGETS[$i]}"
+    other="${TARGETS[$(((i + 1) % ${#TARGETS[@]}))]}"
+    echo "fuzz: running $t for $FUZZ_SECONDS s (log: $FUZZ_BUILD/$t.log)"
+    rc=0
+    # The machine may be shared: CPU seconds say how much fuzzing a run really got.
+    TIMEFORMAT='%U %S'
+    { time fuzz_one "$t" "$other"; } 2>"$FUZZ_BUILD/$t.cpu" || rc=$?
+    found="$(collect "$t")"
+    if [ "$rc" -ne 0 ] || [ "$found" -ne 0 ]; then
+        tail -n 40 "$FUZZ_BUILD/$t.log"
+        status=1
+    fi
+    summary "$t" "$found"
+done
+exit "$status"
