@@ -7,7 +7,6 @@ CMAKE_ARGS ?=
 # Debian packages the build and the tests need; only the missing ones are installed.
 PKGS_BUILD := g++ cmake make libsdl1.2-dev libstb-dev googletest libgtest-dev
 PKGS_TEST  := xvfb xdotool x11-utils x11-apps libsdl1.2-compat desktop-file-utils
-SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: screenshots golden all run test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci
 
@@ -16,8 +15,9 @@ all: build
 deps:
 	@./tools/install-deps.sh $(PKGS_BUILD)
 
-deps-test: deps
-	@./tools/install-deps.sh $(PKGS_TEST)
+# One call, so that a fresh machine updates the package lists once.
+deps-test:
+	@./tools/install-deps.sh $(PKGS_BUILD) $(PKGS_TEST)
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
@@ -31,6 +31,7 @@ run: build
 test: deps-test build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) asan-test
+	$(MAKE) hygiene
 
 asan-test: deps-test
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DQUENDRAVIL_SANITIZE=ON
