@@ -47,11 +47,13 @@ e2e: deps-test build
 
 # The frame benchmark (bench/): frame time against the memory floor at every window size,
 # instructions per frame under callgrind and the running game's CPU, in a private Xvfb display.
+# It builds in a folder of its own, so the game's build never needs the benchmark library.
+BENCH_BUILD ?= build-bench
 bench: deps
 	@./tools/install-deps.sh libbenchmark-dev valgrind xvfb
-	cmake -S . -B $(BUILD) $(CMAKE_ARGS) -DQUENDRAVIL_BENCH=ON
-	cmake --build $(BUILD) -j $(JOBS) --target quendravil quendravil_bench
-	./bench/run.sh $(BUILD)
+	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS) -DQUENDRAVIL_BENCH=ON -DQUENDRAVIL_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quendravil quendravil_bench
+	./bench/run.sh $(BENCH_BUILD)
 
 # Rewrites the PNG files under res/ and res-temp/, and the icon dist/quendravil.png, with the
 # picture generator in tools/.

@@ -54,6 +54,7 @@ static void keepFirstError(int* err, int result);
 static void handleKeyDown(GameState* state, SDLKey key);
 static void toggleFullscreen(GameState* state);
 static void mapKeyToPad(GameState* state);
+static void fillOutsideOverlay(GameState* state, int copyResult);
 
 extern "C" int InitGame(GameState* state) {
     int err = 0;
@@ -76,15 +77,21 @@ extern "C" int InitGame(GameState* state) {
     SDL_EnableKeyRepeat(0, 0);
 
     SDL_PixelFormat pf = *state->screen->format;
-    SDL_Surface* old240 = state->vScreen240;
-    SDL_Surface* old480 = state->vScreen480;
-    state->vScreen240 = SDL_CreateRGBSurface(0, WORLD_RES_WIDTH, WORLD_RES_HEIGHT, pf.BitsPerPixel,
-                                             pf.Rmask, pf.Gmask, pf.Bmask, pf.Amask);
-    state->vScreen480 = SDL_CreateRGBSurface(0, RES_WIDTH, RES_HEIGHT, pf.BitsPerPixel, pf.Rmask,
-                                             pf.Gmask, pf.Bmask, pf.Amask);
-    SDL_FreeSurface(old240);
-    SDL_FreeSurface(old480);
-    if (state->vScreen240 == NULL || state->vScreen480 == NULL) {
+    SDL_Surface* new240 =
+        SDL_CreateRGBSurface(0, WORLD_RES_WIDTH, WORLD_RES_HEIGHT, pf.BitsPerPixel, pf.Rmask,
+                             pf.Gmask, pf.Bmask, pf.Amask);
+    SDL_Surface* new480 = SDL_CreateRGBSurface(0, RES_WIDTH, RES_HEIGHT, pf.BitsPerPixel, pf.Rmask,
+                                               pf.Gmask, pf.Bmask, pf.Amask);
+    if (new240 != NULL && new480 != NULL) {
+        SDL_FreeSurface(state->vScreen240);
+        SDL_FreeSurface(state->vScreen480);
+        state->vScreen240 = new240;
+        state->vScreen480 = new480;
+    } else {
+        // A reload keeps drawing into the screens it had; at start-up there are none, and the
+        // entry function ends the program.
+        SDL_FreeSurface(new240);
+        SDL_FreeSurface(new480);
         keepFirstError(&err, 1);
     }
 
@@ -188,8 +195,8 @@ int drawGame(GameState* state) {
         DrawText(quitText, &state->fonts, state->vScreen480, FONT_MAIN_DW, Vec2{0.0f, 0.0f});
     }
 
-    err = SDL_FillRect(state->screen, NULL, 0);
     err = drawVScreenScaled(state);
+    fillOutsideOverlay(state, err);
     SDL_Flip(state->screen);
     return err;
 }
@@ -467,6 +474,33 @@ static void mapKeyToPad(GameState* state) {
             PressVInput(&state->vPad, held);
         } else {
             UnpressVInput(&state->vPad, held);
+        }
+    }
+}
+
+// Black wherever the overlay's copy did not land: the bands beside or above and below it, or the
+// whole window when the copy failed or drew nothing. The copy covers everything else, so this is
+// the picture that a full clear before the copy gives, without a second pass over the window.
+static void fillOutsideOverlay(GameState* state, int copyResult) {
+    SDL_Surface* s = state->screen;
+    SDL_Rect p =
+        GetScaledRect(state->vScreen480, NULL, s, scaling.pos, Vec2{scaling.scale, scaling.scale});
+    if (copyResult != 0 || p.w == 0 || p.h == 0 || p.x < 0 || p.y < 0) {
+        SDL_FillRect(s, NULL, 0);
+        return;
+    }
+    const int right = p.x + p.w;
+    const int bottom = p.y + p.h;
+    const int bands[4][4] = {
+        {0, 0, s->w, p.y},                // above
+        {0, bottom, s->w, s->h - bottom}, // below
+        {0, p.y, p.x, p.h},               // left
+        {right, p.y, s->w - right, p.h},  // right
+    };
+    for (const int* b : bands) {
+        if (b[2] > 0 && b[3] > 0) {
+            SDL_Rect r = {(Sint16)b[0], (Sint16)b[1], (Uint16)b[2], (Uint16)b[3]};
+            SDL_FillRect(s, &r, 0);
         }
     }
 }

@@ -4,8 +4,44 @@
 #include "utils.h"
 
 #include <cstdio>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "SDL_stbimage.h"
+
+enum {
+    // SDL 1.2's stretch steps through the source in 16.16 fixed point; wider sources overflow it.
+    STRETCH_MAX_SOURCE_SIDE = 32767,
+    // The widest stretch an SDL_Rect can ask for.
+    STRETCH_MAX_DEST_SIDE = 65535,
+    // sdl12-compat, SDL 1.2's interface over SDL 2, numbers its releases from 1.2.50 on.
+    SDL12_COMPAT_FIRST_PATCH = 50,
+    // Pixels of one 16-byte store; an enlarged 32-bit row is written one source pixel at a time,
+    // spread over one such store, or two when a pixel repeats more than four times.
+    STRETCH_STORE_PIXELS = 4,
+    STRETCH_MAX_RUN = 2 * STRETCH_STORE_PIXELS,
+};
+
+// Source column of every destination column of the stretch being drawn; reused by each call.
+static Uint16 stretchColumns[STRETCH_MAX_DEST_SIDE + 1];
+// For an enlargement: how many destination columns repeat each source column.
+static Uint16 stretchRuns[STRETCH_MAX_SOURCE_SIDE + 1];
+// 1 when the loaded SDL is the classic 1.2 library, whose stretch the fast path reproduces;
+// 0 for any other (its own stretch is used); -1 until first asked.
+static int classicSdl = -1;
+
+static void stretchSize(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos, Vec2 scale,
+                        bool warn, int* w, int* h);
+static int stretchNearest(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
+static bool stretchFastPathFits(SDL_Surface* src, const SDL_Rect* sr, SDL_Surface* dst,
+                                const SDL_Rect* dr);
+template <typename Pixel>
+static void stretchRows(SDL_Surface* src, const SDL_Rect* sr, SDL_Surface* dst, const SDL_Rect* dr);
+static void mapColumns(int srcW, int dstW);
+static int planRuns(int dstW, int* storePixels);
+static void writeRunRow(const Uint32* in, Uint32* out, int dstW, int runSources, int storePixels);
 
 SDL_Surface* LoadImage(const char* file) {
     SDL_Surface* orig = STBIMG_Load(file);
@@ -27,31 +63,32 @@ int BlitSurfaceScaled(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec
         SDL_SetError("BlitSurfaceScaled: NULL surface");
         return -1;
     }
-    SDL_Rect dims = srcRect != NULL ? *srcRect : src->clip_rect;
-    int w = (Uint16)(int)((float)dims.w * scale.x);
-    int h = (Uint16)(int)((float)dims.h * scale.y);
-
-    if (pos.x + (float)w > (float)dst->w) {
-        float requested = pos.x + (float)w;
-        w = (int)((float)dst->w - pos.x);
-        fprintf(stderr,
-                "WARNING: BlitSurfaceScaled: Requested stretch width %f too wide, cutting to %i\n",
-                (double)requested, w);
-    }
-    if (pos.y + (float)h > (float)dst->h) {
-        float requested = pos.y + (float)h;
-        h = (int)((float)dst->h - pos.y);
-        fprintf(stderr,
-                "WARNING: BlitSurfaceScaled: Requested stretch height %f too tall, cutting to %i\n",
-                (double)requested, h);
-    }
+    int w = 0;
+    int h = 0;
+    stretchSize(src, srcRect, dst, pos, scale, true, &w, &h);
     // An empty stretch has nothing to draw, and SDL's stretch divides by the destination size.
     if (w <= 0 || h <= 0) {
         return 0;
     }
 
     SDL_Rect dstRect = {(Sint16)(int)pos.x, (Sint16)(int)pos.y, (Uint16)w, (Uint16)h};
-    return SDL_SoftStretch(src, srcRect, dst, &dstRect);
+    return stretchNearest(src, srcRect, dst, &dstRect);
+}
+
+SDL_Rect GetScaledRect(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos,
+                       Vec2 scale) {
+    SDL_Rect r = {(Sint16)(int)pos.x, (Sint16)(int)pos.y, 0, 0};
+    if (src == NULL || dst == NULL) {
+        return r;
+    }
+    int w = 0;
+    int h = 0;
+    stretchSize(src, srcRect, dst, pos, scale, false, &w, &h);
+    if (w > 0 && h > 0) {
+        r.w = (Uint16)w;
+        r.h = (Uint16)h;
+    }
+    return r;
 }
 
 SDL_bool LineCheckCollisions(Vec2 a1, Vec2 b1, Vec2 a2, Vec2 b2) {
@@ -76,4 +113,222 @@ SDL_bool LineCheckCollisions(Vec2 a1, Vec2 b1, Vec2 a2, Vec2 b2) {
         return SDL_TRUE;
     }
     return SDL_FALSE;
+}
+
+// The stretched size of BlitSurfaceScaled, cut at dst's right and bottom edges; with warn, each
+// cut is reported on standard error.
+static void stretchSize(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos, Vec2 scale,
+                        bool warn, int* w, int* h) {
+    SDL_Rect dims = srcRect != NULL ? *srcRect : src->clip_rect;
+    const float fw = (float)dims.w * scale.x;
+    const float fh = (float)dims.h * scale.y;
+    // A negative factor would wrap to a huge 16-bit size; it is an empty stretch instead.
+    *w = fw > 0.0f ? (Uint16)(int)fw : 0;
+    *h = fh > 0.0f ? (Uint16)(int)fh : 0;
+
+    if (pos.x + (float)*w > (float)dst->w) {
+        float requested = pos.x + (float)*w;
+        *w = (int)((float)dst->w - pos.x);
+        if (warn) {
+            fprintf(
+                stderr,
+                "WARNING: BlitSurfaceScaled: Requested stretch width %f too wide, cutting to %i\n",
+                (double)requested, *w);
+        }
+    }
+    if (pos.y + (float)*h > (float)dst->h) {
+        float requested = pos.y + (float)*h;
+        *h = (int)((float)dst->h - pos.y);
+        if (warn) {
+            fprintf(
+                stderr,
+                "WARNING: BlitSurfaceScaled: Requested stretch height %f too tall, cutting to %i\n",
+                (double)requested, *h);
+        }
+    }
+}
+
+// SDL_SoftStretch, pixel for pixel: the same source row and column for every destination pixel,
+// the same checks and results. The classic library computes every destination row anew; here a
+// row is computed once and the rows that repeat it are copied, and a 1:1 row is a plain copy.
+// Anything the fast path was not made for (locked or 24-bit surfaces, a stretch within one
+// surface, rectangles SDL refuses, another SDL underneath) goes to SDL_SoftStretch itself.
+static int stretchNearest(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst,
+                          SDL_Rect* dstRect) {
+    if (classicSdl < 0) {
+        const SDL_version* v = SDL_Linked_Version();
+        classicSdl = v->major == 1 && v->minor == 2 && v->patch < SDL12_COMPAT_FIRST_PATCH;
+    }
+    SDL_Rect fullSrc = {0, 0, 0, 0};
+    if (srcRect == NULL) {
+        fullSrc.w = (Uint16)src->w;
+        fullSrc.h = (Uint16)src->h;
+    }
+    const SDL_Rect* sr = srcRect != NULL ? srcRect : &fullSrc;
+    if (classicSdl == 0 || !stretchFastPathFits(src, sr, dst, dstRect)) {
+        return SDL_SoftStretch(src, srcRect, dst, dstRect);
+    }
+    switch (dst->format->BytesPerPixel) {
+        case 1:
+            stretchRows<Uint8>(src, sr, dst, dstRect);
+            break;
+        case 2:
+            stretchRows<Uint16>(src, sr, dst, dstRect);
+            break;
+        default:
+            stretchRows<Uint32>(src, sr, dst, dstRect);
+            break;
+    }
+    return 0;
+}
+
+static bool stretchFastPathFits(SDL_Surface* src, const SDL_Rect* sr, SDL_Surface* dst,
+                                const SDL_Rect* dr) {
+    int bpp = dst->format->BytesPerPixel;
+    if (src->pixels == NULL || dst->pixels == NULL || SDL_MUSTLOCK(src) || SDL_MUSTLOCK(dst) ||
+        src->format->BitsPerPixel != dst->format->BitsPerPixel ||
+        (bpp != 1 && bpp != 2 && bpp != 4)) {
+        return false;
+    }
+    // SDL reads and writes row by row; on surfaces sharing pixels the row copies would differ.
+    const Uint8* srcBegin = (const Uint8*)src->pixels;
+    const Uint8* srcEnd = srcBegin + (size_t)src->h * src->pitch;
+    const Uint8* dstBegin = (const Uint8*)dst->pixels;
+    const Uint8* dstEnd = dstBegin + (size_t)dst->h * dst->pitch;
+    if (srcBegin < dstEnd && dstBegin < srcEnd) {
+        return false;
+    }
+    if (sr->x < 0 || sr->y < 0 || sr->x + sr->w > src->w || sr->y + sr->h > src->h || sr->w == 0 ||
+        sr->h == 0 || sr->w > STRETCH_MAX_SOURCE_SIDE || sr->h > STRETCH_MAX_SOURCE_SIDE) {
+        return false;
+    }
+    return dr->x >= 0 && dr->y >= 0 && dr->x + dr->w <= dst->w && dr->y + dr->h <= dst->h &&
+           dr->w > 0 && dr->h > 0;
+}
+
+// SDL's stepping: a 16.16 position starts at one whole step and moves by source / destination
+// (the quotient truncated); each time it reaches a whole step, the next source row or column is
+// taken. Rows are stepped here as SDL steps them; columns once into stretchColumns.
+template <typename Pixel>
+static void stretchRows(SDL_Surface* src, const SDL_Rect* sr, SDL_Surface* dst,
+                        const SDL_Rect* dr) {
+    const int srcW = sr->w;
+    const int dstW = dr->w;
+    const bool oneToOne = srcW == dstW;
+    int runSources = 0;
+    int storePixels = 0;
+    if (!oneToOne) {
+        mapColumns(srcW, dstW);
+        if (sizeof(Pixel) == 4 && srcW < dstW) {
+            runSources = planRuns(dstW, &storePixels);
+        }
+    }
+
+    const size_t rowBytes = (size_t)dstW * sizeof(Pixel);
+    int pos = 0x10000;
+    const int inc = (sr->h << 16) / dr->h;
+    int srcRow = sr->y - 1;
+    const Uint8* prevRow = NULL;
+    for (int r = 0; r < dr->h; r++) {
+        bool advanced = false;
+        while (pos >= 0x10000) {
+            srcRow++;
+            pos -= 0x10000;
+            advanced = true;
+        }
+        pos += inc;
+        Uint8* out =
+            (Uint8*)dst->pixels + (size_t)(dr->y + r) * dst->pitch + (size_t)dr->x * sizeof(Pixel);
+        if (!advanced) {
+            memcpy(out, prevRow, rowBytes);
+            continue;
+        }
+        const Pixel* in =
+            (const Pixel*)((const Uint8*)src->pixels + (size_t)srcRow * src->pitch) + sr->x;
+        if (oneToOne) {
+            memcpy(out, in, rowBytes);
+        } else if (runSources > 0) {
+            writeRunRow((const Uint32*)in, (Uint32*)out, dstW, runSources, storePixels);
+        } else {
+            Pixel* o = (Pixel*)out;
+            for (int i = 0; i < dstW; i++) {
+                o[i] = in[stretchColumns[i]];
+            }
+        }
+        prevRow = out;
+    }
+}
+
+static void mapColumns(int srcW, int dstW) {
+    int pos = 0x10000;
+    const int inc = (srcW << 16) / dstW;
+    int column = -1;
+    for (int i = 0; i < dstW; i++) {
+        while (pos >= 0x10000) {
+            column++;
+            pos -= 0x10000;
+        }
+        stretchColumns[i] = (Uint16)column;
+        pos += inc;
+    }
+}
+
+// An enlargement takes every source column from the first on, each for a run of destination
+// columns. Returns how many leading source columns can be written as whole stores that stay
+// inside the row (the rest of the row is written pixel by pixel), or 0 when runs do not apply.
+static int planRuns(int dstW, int* storePixels) {
+#if defined(__SSE2__)
+    const int sources = stretchColumns[dstW - 1] + 1;
+    memset(stretchRuns, 0, (size_t)sources * sizeof(stretchRuns[0]));
+    int longest = 0;
+    for (int i = 0; i < dstW; i++) {
+        const int run = ++stretchRuns[stretchColumns[i]];
+        longest = run > longest ? run : longest;
+    }
+    if (longest > STRETCH_MAX_RUN) {
+        return 0;
+    }
+    *storePixels = longest <= STRETCH_STORE_PIXELS ? STRETCH_STORE_PIXELS : STRETCH_MAX_RUN;
+    int start = 0;
+    int whole = 0;
+    while (whole < sources && start + *storePixels <= dstW) {
+        start += stretchRuns[whole];
+        whole++;
+    }
+    return whole;
+#else
+    (void)dstW;
+    *storePixels = 0;
+    return 0;
+#endif
+}
+
+// Each source pixel is stored over its whole run and beyond; the next source pixel starts where
+// the run ends and overwrites the excess, so every destination pixel ends up with its own source.
+static void writeRunRow(const Uint32* in, Uint32* out, int dstW, int runSources, int storePixels) {
+#if defined(__SSE2__)
+    Uint32* o = out;
+    if (storePixels == STRETCH_STORE_PIXELS) {
+        for (int j = 0; j < runSources; j++) {
+            _mm_storeu_si128((__m128i*)o, _mm_set1_epi32((int)in[j]));
+            o += stretchRuns[j];
+        }
+    } else {
+        for (int j = 0; j < runSources; j++) {
+            const __m128i v = _mm_set1_epi32((int)in[j]);
+            _mm_storeu_si128((__m128i*)o, v);
+            _mm_storeu_si128((__m128i*)(o + STRETCH_STORE_PIXELS), v);
+            o += stretchRuns[j];
+        }
+    }
+    for (int i = (int)(o - out); i < dstW; i++) {
+        out[i] = in[stretchColumns[i]];
+    }
+#else
+    for (int i = 0; i < dstW; i++) {
+        out[i] = in[stretchColumns[i]];
+    }
+    (void)runSources;
+    (void)storePixels;
+#endif
 }

@@ -11,5 +11,8 @@ SDL_Surface* LoadImage(const char* file);
 int BlitSurfaceCoords(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos);
 // Nearest-neighbour stretch by scale, cut at dst's right and bottom edges with a warning.
 int BlitSurfaceScaled(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos, Vec2 scale);
+// The rectangle of dst that BlitSurfaceScaled with the same arguments fills, printing nothing;
+// its w and h are 0 when that call would draw nothing.
+SDL_Rect GetScaledRect(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos, Vec2 scale);
 // True when segment a1-b1 meets segment a2-b2, ends included; parallel segments never meet.
 SDL_bool LineCheckCollisions(Vec2 a1, Vec2 b1, Vec2 a2, Vec2 b2);

@@ -185,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     0,
                     ""},
+        StretchCase{
+            "a negative factor draws nothing", 10, 10, 20, 20, {0, 0}, {-1, 1}, 0, 0, 0, 0, ""},
         StretchCase{"starting on the right edge draws nothing",
                     10,
                     10,

@@ -1,0 +1,492 @@
+// Frame benchmark: the game's own work per frame (events through the flip, without the sleep)
+// in a real window and in an off-screen surface at every window preset and at 1920 x 1080,
+// set against the memory floor of the bytes a frame must write; then the instructions of one
+// frame under callgrind and the CPU that the running game uses. bench/run.sh gives it a display.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <time.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "bitflag.h"
+#include "game.h"
+#include "statusflag.h"
+
+enum {
+    PRESET_COUNT = 9,         // window presets: the world screen times 1 to 9
+    WARMUP_FRAMES = 5,        // frames before any measurement: scaling computed, caches warm
+    CALLGRIND_FRAMES = 50,    // frames counted under callgrind; the count is divided by these
+    CPU_SETTLE_MS = 2000,     // start-up of the real game, not counted
+    CPU_SAMPLE_MS = 10000,    // the stretch over which the running game's CPU is read
+    CHILD_EXIT_WAIT_MS = 5000 // a stopped child gets this long before it is killed
+};
+
+constexpr double BATCH_NS = 2e6; // wall time of one measured batch
+
+constexpr size_t BYTES_PER_PIXEL = 4; // the window's depth under Xvfb -screen 0 WxHx24
+
+typedef struct BenchSize {
+    int w;
+    int h;
+} BenchSize;
+
+// The clocks read around a measured loop, in nanoseconds.
+typedef struct Clocks {
+    double wall;
+    double self;   // CPU time of this process
+    double server; // CPU time of the X server, which does the flip's copy while the game waits
+} Clocks;
+
+// A measured loop per iteration. The CPU figure (this process plus the X server) is the work a
+// frame costs; unlike the wall time it does not grow while other programs take the cores. The
+// loop runs in batches of about BATCH_NS; the cheapest batch is the figure that other programs
+// disturbed least (they still share the caches and the memory bus), the mean is given beside it.
+typedef struct Span {
+    double cpuMs;     // the cheapest batch, per iteration
+    double meanCpuMs; // the whole loop, per iteration
+    double wallMs;    // wall time of the cheapest batch, per iteration
+    double serverMs;  // the X server's share of the cheapest batch, per iteration
+} Span;
+
+static GameState game = {}; // the one game state; static, as the game's entry keeps it
+static pid_t serverPid = 0; // the X server, from QUENDRAVIL_BENCH_XPID; 0 when unknown
+// Milliseconds of the memory floor per size, filled by the floor benchmarks of this run.
+static std::map<std::pair<int, int>, double> floorMs;
+
+static void runFrame(GameState* st);
+static void openDialogue(GameState* st);
+template <typename Fn> static int quietly(Fn fn);
+static Span measureFloor(int w, int h, benchmark::State* state);
+static void reportFrame(benchmark::State& state, int w, int h, Span span);
+static Span timeFrames(benchmark::State& state);
+static Clocks readClocks(void);
+template <typename Fn> static Span measureBatches(benchmark::State& state, Fn step);
+static double nowNs(clockid_t clock);
+static double cpuNsBetween(Clocks a, Clocks b);
+static double readOnCpuNs(pid_t pid);
+static pid_t spawn(const std::vector<std::string>& args, const char* dir, bool quiet);
+static int waitChild(pid_t pid, int timeoutMs);
+static long readCpuTicks(pid_t pid);
+static int callgrindChild(int frames);
+
+// The frames that callgrind counts: the tool collects only inside this function.
+extern "C" __attribute__((noinline)) void benchRunFrames(GameState* st, int frames) {
+    for (int i = 0; i < frames; i++) {
+        runFrame(st);
+    }
+}
+
+// memset of what a frame must write at this window size: the window twice (clear and picture)
+// and both virtual screens once.
+static void BM_Floor(benchmark::State& state, BenchSize size) {
+    Span span = measureFloor(size.w, size.h, &state);
+    floorMs[{size.w, size.h}] = span.cpuMs;
+    state.counters["ms_per_frame"] = span.cpuMs;
+    state.counters["mean_ms"] = span.meanCpuMs;
+    state.counters["wall_ms"] = span.wallMs;
+}
+
+// The full demo frame in the real window, flip included.
+static void BM_FrameWindow(benchmark::State& state, BenchSize size) {
+    if (quietly([size] { return setVideoRes(&game, size.w, size.h, WINDOW_RESIZABLE); }) != 0 ||
+        game.screen->w != size.w || game.screen->h != size.h) {
+        state.SkipWithError("the window size was refused");
+        return;
+    }
+    if (game.screen->format->BitsPerPixel != 32) {
+        state.SkipWithError("the window is not 32-bit: run under Xvfb -screen 0 3000x2200x24");
+        return;
+    }
+    openDialogue(&game);
+    reportFrame(state, size.w, size.h, timeFrames(state));
+}
+
+// The same frame drawn into a 32-bit software surface of the window's format. SDL_Flip of a
+// surface that is not the video surface updates nothing, so this is the frame without the flip.
+static void BM_FrameOffscreen(benchmark::State& state, BenchSize size) {
+    SDL_PixelFormat* pf = game.vScreen480->format;
+    SDL_Surface* off = SDL_CreateRGBSurface(SDL_SWSURFACE, size.w, size.h, pf->BitsPerPixel,
+                                            pf->Rmask, pf->Gmask, pf->Bmask, pf->Amask);
+    if (off == NULL || pf->BitsPerPixel != 32) {
+        SDL_FreeSurface(off);
+        state.SkipWithError("no 32-bit off-screen surface");
+        return;
+    }
+    SDL_Surface* window = game.screen;
+    game.screen = off;
+    SetFlag(&game.statusFlags, STATUS_WINDOW_RESIZED);
+    openDialogue(&game);
+    Span span = timeFrames(state);
+    game.screen = window;
+    SetFlag(&game.statusFlags, STATUS_WINDOW_RESIZED);
+    SDL_FreeSurface(off);
+    reportFrame(state, size.w, size.h, span);
+}
+
+// Instructions per frame at 640 x 480 in the real window, counted by callgrind in a child.
+static void BM_Instructions(benchmark::State& state) {
+    char self[4096] = {};
+    ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (n <= 0) {
+        state.SkipWithError("cannot find this executable");
+        return;
+    }
+    self[n] = '\0';
+    std::string out = "/tmp/quendravil-callgrind." + std::to_string(getpid());
+    double perFrame = 0.0;
+    for (auto _ : state) {
+        pid_t pid = spawn({"valgrind", "--tool=callgrind", "--callgrind-out-file=" + out,
+                           "--toggle-collect=benchRunFrames", self, "--callgrind-frames",
+                           std::to_string(CALLGRIND_FRAMES)},
+                          NULL, true);
+        if (pid <= 0 || waitChild(pid, 600000) != 0) {
+            state.SkipWithError("valgrind --tool=callgrind failed (is valgrind installed?)");
+            unlink(out.c_str());
+            return;
+        }
+        FILE* f = fopen(out.c_str(), "r");
+        char line[512] = {};
+        unsigned long long total = 0;
+        while (f != NULL && fgets(line, sizeof(line), f) != NULL) {
+            if (strncmp(line, "totals:", 7) == 0) {
+                total = strtoull(line + 7, NULL, 10);
+            }
+        }
+        if (f != NULL) {
+            fclose(f);
+        }
+        unlink(out.c_str());
+        if (total == 0) {
+            state.SkipWithError("callgrind wrote no totals");
+            return;
+        }
+        perFrame = (double)total / (double)CALLGRIND_FRAMES;
+    }
+    state.counters["instr_per_frame"] = perFrame;
+}
+
+// CPU of the real game standing in its 640 x 480 window, read from /proc/<pid>/stat.
+static void BM_GameCpu(benchmark::State& state) {
+    double gamePercent = 0.0;
+    double serverPercent = -1.0;
+    pid_t xpid = serverPid;
+    for (auto _ : state) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        pid_t pid = spawn({QUENDRAVIL_GAME_EXE}, QUENDRAVIL_SOURCE_DIR, true);
+        if (pid <= 0) {
+            state.SkipWithError("cannot start the game");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(CPU_SETTLE_MS));
+        long ticks0 = readCpuTicks(pid);
+        long xticks0 = xpid > 0 ? readCpuTicks(xpid) : -1;
+        auto t0 = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(CPU_SAMPLE_MS));
+        long ticks1 = readCpuTicks(pid);
+        long xticks1 = xpid > 0 ? readCpuTicks(xpid) : -1;
+        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        kill(pid, SIGTERM); // SDL turns it into a quit event: the game ends its frame and exits
+        if (waitChild(pid, CHILD_EXIT_WAIT_MS) < 0) {
+            kill(pid, SIGKILL);
+            waitChild(pid, CHILD_EXIT_WAIT_MS);
+        }
+        if (ticks0 < 0 || ticks1 < 0) {
+            state.SkipWithError("the game was not running for the whole sample");
+            return;
+        }
+        double hz = (double)sysconf(_SC_CLK_TCK);
+        gamePercent = 100.0 * (double)(ticks1 - ticks0) / hz / secs;
+        if (xticks0 >= 0 && xticks1 >= 0) {
+            serverPercent = 100.0 * (double)(xticks1 - xticks0) / hz / secs;
+        }
+    }
+    state.counters["cpu_percent"] = gamePercent;
+    if (serverPercent >= 0.0) {
+        state.counters["xserver_cpu_percent"] = serverPercent;
+    }
+}
+
+int main(int argc, char** argv) {
+    if (argc == 3 && strcmp(argv[1], "--callgrind-frames") == 0) {
+        return callgrindChild(atoi(argv[2]));
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    if (chdir(QUENDRAVIL_SOURCE_DIR) != 0 || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+        fprintf(stderr, "quendravil_bench: cannot start: %s\n", SDL_GetError());
+        return 1;
+    }
+    const char* xpidText = getenv("QUENDRAVIL_BENCH_XPID");
+    serverPid = xpidText != NULL ? (pid_t)atoi(xpidText) : 0;
+    int err = quietly([] { return InitGame(&game); });
+    if (err != 0 || game.screen == NULL) {
+        fprintf(stderr, "quendravil_bench: InitGame failed: %s\n", SDL_GetError());
+        return 1;
+    }
+
+    std::vector<BenchSize> sizes;
+    for (int n = 1; n <= PRESET_COUNT; n++) {
+        sizes.push_back(BenchSize{WORLD_RES_WIDTH * n, WORLD_RES_HEIGHT * n});
+    }
+    sizes.push_back(BenchSize{1920, 1080});
+    for (const BenchSize& s : sizes) {
+        std::string tag = std::to_string(s.w) + "x" + std::to_string(s.h);
+        benchmark::RegisterBenchmark(("floor/" + tag).c_str(), BM_Floor, s)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("frame_window/" + tag).c_str(), BM_FrameWindow, s)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("frame_offscreen/" + tag).c_str(), BM_FrameOffscreen, s)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("instructions/640x480", BM_Instructions)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("game_cpu_10s/640x480", BM_GameCpu)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    FreeGame(&game);
+    SDL_Quit();
+    return 0;
+}
+
+static void runFrame(GameState* st) {
+    updateGame(st);
+    drawGame(st);
+    endFrame(st);
+}
+
+// The longest message of the room fully typed out in the open dialogue box; no gizmos.
+static void openDialogue(GameState* st) {
+    int longest = 0;
+    for (int i = 0; i < MAX_ROOM_MESSAGES; i++) {
+        if (st->room.msgs[i].msg.len > st->room.msgs[longest].msg.len) {
+            longest = i;
+        }
+    }
+    st->textbox.shouldDraw = SDL_TRUE;
+    st->textbox.msgToDraw = longest;
+    st->textbox.charsDrawn = st->room.msgs[longest].msg.len;
+    SetFlag(&st->statusFlags, STATUS_IS_CUTSCENE);
+    ClearFlag(&st->statusFlags, STATUS_DRAW_GIZMOS);
+}
+
+// The game's console lines (start-up, mode changes) kept out of the benchmark's table.
+template <typename Fn> static int quietly(Fn fn) {
+    fflush(stdout);
+    int saved = dup(1);
+    int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    int result = fn();
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    close(devnull);
+    return result;
+}
+
+static Span measureFloor(int w, int h, benchmark::State* state) {
+    size_t windowBytes = (size_t)w * (size_t)h * BYTES_PER_PIXEL;
+    std::vector<Uint8> window(windowBytes, 1);
+    std::vector<Uint8> world((size_t)(WORLD_RES_WIDTH * WORLD_RES_HEIGHT) * BYTES_PER_PIXEL, 1);
+    std::vector<Uint8> overlay((size_t)(RES_WIDTH * RES_HEIGHT) * BYTES_PER_PIXEL, 1);
+    int value = 0;
+    return measureBatches(*state, [&] {
+        value = (value + 1) & 0xFF;
+        memset(world.data(), value, world.size());
+        memset(overlay.data(), value, overlay.size());
+        memset(window.data(), value, window.size());
+        memset(window.data(), value ^ 0x55, window.size());
+        benchmark::ClobberMemory();
+    });
+}
+
+static Span timeFrames(benchmark::State& state) {
+    for (int i = 0; i < WARMUP_FRAMES; i++) {
+        runFrame(&game);
+    }
+    return measureBatches(state, [] { runFrame(&game); });
+}
+
+template <typename Fn> static Span measureBatches(benchmark::State& state, Fn step) {
+    Span best = {0.0, 0.0, 0.0, 0.0};
+    long iterations = 0;
+    long inBatch = 0;
+    const Clocks first = readClocks();
+    Clocks batchStart = first;
+    for (auto _ : state) {
+        step();
+        iterations++;
+        inBatch++;
+        if (nowNs(CLOCK_MONOTONIC) - batchStart.wall < BATCH_NS) {
+            continue;
+        }
+        Clocks now = readClocks();
+        double cpuMs = cpuNsBetween(batchStart, now) / 1e6 / (double)inBatch;
+        if (best.cpuMs == 0.0 || cpuMs < best.cpuMs) {
+            best.cpuMs = cpuMs;
+            best.wallMs = (now.wall - batchStart.wall) / 1e6 / (double)inBatch;
+            best.serverMs = (now.server - batchStart.server) / 1e6 / (double)inBatch;
+        }
+        batchStart = now;
+        inBatch = 0;
+    }
+    const Clocks last = readClocks();
+    if (iterations > 0) {
+        best.meanCpuMs = cpuNsBetween(first, last) / 1e6 / (double)iterations;
+        if (best.cpuMs == 0.0) {
+            // Too short for a whole batch: the loop is the one batch.
+            best.cpuMs = best.meanCpuMs;
+            best.wallMs = (last.wall - first.wall) / 1e6 / (double)iterations;
+            best.serverMs = (last.server - first.server) / 1e6 / (double)iterations;
+        }
+    }
+    return best;
+}
+
+static void reportFrame(benchmark::State& state, int w, int h, Span span) {
+    state.counters["ms_per_frame"] = span.cpuMs;
+    state.counters["mean_ms"] = span.meanCpuMs;
+    state.counters["wall_ms"] = span.wallMs;
+    state.counters["xserver_ms"] = span.serverMs;
+    auto it = floorMs.find({w, h});
+    if (it != floorMs.end() && it->second > 0.0) {
+        state.counters["floor_ms"] = it->second;
+        state.counters["frame/floor"] = span.cpuMs / it->second;
+    }
+}
+
+static Clocks readClocks(void) {
+    Clocks c = {nowNs(CLOCK_MONOTONIC), nowNs(CLOCK_PROCESS_CPUTIME_ID),
+                serverPid > 0 ? readOnCpuNs(serverPid) : 0.0};
+    return c;
+}
+
+static double cpuNsBetween(Clocks a, Clocks b) {
+    return b.self - a.self + b.server - a.server;
+}
+
+static double nowNs(clockid_t clock) {
+    timespec t = {};
+    clock_gettime(clock, &t);
+    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
+}
+
+// Nanoseconds a process has run on a CPU (the first field of /proc/<pid>/schedstat), or 0.
+static double readOnCpuNs(pid_t pid) {
+    std::string path = "/proc/" + std::to_string(pid) + "/schedstat";
+    FILE* f = fopen(path.c_str(), "r");
+    unsigned long long ns = 0;
+    if (f != NULL) {
+        if (fscanf(f, "%llu", &ns) != 1) {
+            ns = 0;
+        }
+        fclose(f);
+    }
+    return (double)ns;
+}
+
+static pid_t spawn(const std::vector<std::string>& args, const char* dir, bool quiet) {
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid != 0) {
+        return pid;
+    }
+    if (dir != NULL && chdir(dir) != 0) {
+        _exit(127);
+    }
+    if (quiet) {
+        int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+    }
+    std::vector<char*> argv(args.size() + 1, NULL);
+    for (size_t i = 0; i < args.size(); i++) {
+        argv[i] = const_cast<char*>(args[i].c_str());
+    }
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+// The child's exit status, or -1 when it is still running after timeoutMs.
+static int waitChild(pid_t pid, int timeoutMs) {
+    for (int waited = 0; waited <= timeoutMs; waited += 10) {
+        int status = 0;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (r < 0) {
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
+// User plus system clock ticks of a process (fields 14 and 15 of /proc/<pid>/stat), or -1.
+static long readCpuTicks(pid_t pid) {
+    std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    FILE* f = fopen(path.c_str(), "r");
+    if (f == NULL) {
+        return -1;
+    }
+    char buf[1024] = {};
+    size_t n = fread(buf, 1, sizeof(buf) - 1, f);
+    fclose(f);
+    buf[n] = '\0';
+    // The command name in parentheses may hold spaces; the fields are counted after it.
+    const char* p = strrchr(buf, ')');
+    if (p == NULL) {
+        return -1;
+    }
+    char state = '\0';
+    long utime = 0;
+    long stime = 0;
+    // Fields 3 (state) to 15 (stime); 4 to 13 are skipped.
+    if (sscanf(p + 1, " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &state, &utime,
+               &stime) != 3 ||
+        state == 'Z') {
+        return -1;
+    }
+    return utime + stime;
+}
+
+// The child that callgrind runs: the demo frame in a 640 x 480 window, counted over frames.
+static int callgrindChild(int frames) {
+    if (frames <= 0 || chdir(QUENDRAVIL_SOURCE_DIR) != 0 ||
+        SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+        return 1;
+    }
+    static GameState st = {};
+    if (InitGame(&st) != 0 || st.screen == NULL) {
+        return 1;
+    }
+    openDialogue(&st);
+    for (int i = 0; i < WARMUP_FRAMES; i++) {
+        runFrame(&st);
+    }
+    benchRunFrames(&st, frames);
+    FreeGame(&st);
+    SDL_Quit();
+    return 0;
+}
