@@ -49,6 +49,7 @@ typedef struct _STBIMG_membuf {
 } _STBIMG_membuf;
 
 static SDL_Surface* _STBIMG_CreateSurfaceImpl(_STBIMG_image img, int freeWithSurface);
+static SDL_Surface* _STBIMG_WrapDecoded(_STBIMG_image img);
 static int _STBIMG_io_read(void* user, char* data, int size);
 static void _STBIMG_io_skip(void* user, int n);
 static int _STBIMG_io_eof(void* user);
@@ -129,13 +130,7 @@ SDL_Surface* STBIMG_LoadFromMemory(const unsigned char* buffer, int length) {
         return NULL;
     }
     img.format = bytesPerPixel;
-
-    SDL_Surface* surface = _STBIMG_CreateSurfaceImpl(img, 1);
-    if (surface == NULL) {
-        free(img.data);
-        img.data = NULL;
-    }
-    return surface;
+    return _STBIMG_WrapDecoded(img);
 }
 
 SDL_Surface* STBIMG_CreateSurface(unsigned char* pixelData, int width, int height,
@@ -176,6 +171,15 @@ bool STBIMG_stbi_callback_from_RW(SDL_RWops* src, STBIMG_stbio_RWops* out) {
     out->stb_cbs.skip = _STBIMG_io_skip;
     out->stb_cbs.eof = _STBIMG_io_eof;
     return true;
+}
+
+// Hands the decoded pixels to a new surface, or releases them when no surface can be made.
+static SDL_Surface* _STBIMG_WrapDecoded(_STBIMG_image img) {
+    SDL_Surface* surface = _STBIMG_CreateSurfaceImpl(img, 1);
+    if (surface == NULL) {
+        free(img.data);
+    }
+    return surface;
 }
 
 static SDL_Surface* _STBIMG_CreateSurfaceImpl(_STBIMG_image img, int freeWithSurface) {
@@ -308,13 +312,7 @@ static SDL_Surface* _STBIMG_LoadFromStart(SDL_RWops* src, Sint64 start) {
         return NULL;
     }
     img.format = bytesPerPixel;
-
-    SDL_Surface* surface = _STBIMG_CreateSurfaceImpl(img, 1);
-    if (surface == NULL) {
-        free(img.data);
-        img.data = NULL;
-    }
-    return surface;
+    return _STBIMG_WrapDecoded(img);
 }
 
 // True when a tRNS chunk comes before the pixel data. The decoder's info pass reports a grey or

@@ -1,7 +1,12 @@
 // Helpers shared by the unit tests: SDL set-up, 32-bit surfaces and pixel reads.
 #include "support.h"
 
+#include <malloc.h>
+
+#include <cstdio>
 #include <cstdlib>
+
+#include "game.h"
 
 void EnsureVideo(void) {
     if (SDL_GetVideoSurface() != NULL) {
@@ -52,4 +57,58 @@ Uint32 GetPixelAny(SDL_Surface* s, int x, int y) {
         default:
             return *(const Uint32*)p;
     }
+}
+
+SDL_Event KeyEvent(SDLKey sym, bool down) {
+    SDL_Event e = {};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.type = e.type;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    return e;
+}
+
+SDL_Event ResizeEvent(int w, int h) {
+    SDL_Event e = {};
+    e.type = SDL_VIDEORESIZE;
+    e.resize.type = SDL_VIDEORESIZE;
+    e.resize.w = w;
+    e.resize.h = h;
+    return e;
+}
+
+void PushKey(SDLKey sym, bool down) {
+    SDL_Event e = KeyEvent(sym, down);
+    if (SDL_PushEvent(&e) != 0) {
+        abort();
+    }
+}
+
+void PushResize(int w, int h) {
+    SDL_Event e = ResizeEvent(w, h);
+    if (SDL_PushEvent(&e) != 0) {
+        abort();
+    }
+}
+
+int RunFrame(GameState* state) {
+    updateGame(state);
+    int r = drawGame(state);
+    endFrame(state);
+    return r;
+}
+
+// What is left after the allocator hands its free pages back is what the game holds.
+long ResidentKb(void) {
+    malloc_trim(0);
+    FILE* f = fopen("/proc/self/statm", "r");
+    long pages = 0;
+    long resident = 0;
+    if (f != NULL) {
+        if (fscanf(f, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        fclose(f);
+    }
+    return resident * 4;
 }

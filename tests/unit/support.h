@@ -5,6 +5,8 @@
 
 #include <string>
 
+struct GameState;
+
 // Starts SDL's video (dummy driver in tests) with a 640 x 480 32-bit window, once per process.
 void EnsureVideo(void);
 // A 32-bit XRGB software surface filled with colour 0.
@@ -19,3 +21,15 @@ std::string SourcePath(const char* rel);
 std::string TestDataPath(const char* rel);
 // The raw pixel value at (x, y) of a surface of any depth.
 Uint32 GetPixelAny(SDL_Surface* s, int x, int y);
+// An SDL key event for sym, down or up.
+SDL_Event KeyEvent(SDLKey sym, bool down);
+// An SDL window-resize event for w x h.
+SDL_Event ResizeEvent(int w, int h);
+// Queues the key event for the next frame's event handling.
+void PushKey(SDLKey sym, bool down);
+// Queues a window resize for the next frame's event handling.
+void PushResize(int w, int h);
+// One frame of the game without its sleep: events, updates, drawing, end of frame.
+int RunFrame(GameState* state);
+// Resident memory in kB, once the allocator has returned its free pages.
+long ResidentKb(void);

@@ -14,24 +14,6 @@
 
 namespace {
 
-void PushKey(SDLKey sym, bool down) {
-    SDL_Event e = {};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.type = e.type;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = sym;
-    ASSERT_EQ(SDL_PushEvent(&e), 0);
-}
-
-void PushResize(int w, int h) {
-    SDL_Event e = {};
-    e.type = SDL_VIDEORESIZE;
-    e.resize.type = SDL_VIDEORESIZE;
-    e.resize.w = w;
-    e.resize.h = h;
-    ASSERT_EQ(SDL_PushEvent(&e), 0);
-}
-
 class Shell : public testing::Test {
   protected:
     void SetUp() override {
@@ -53,12 +35,7 @@ class Shell : public testing::Test {
     void TearDown() override { FreeGame(st.get()); }
 
     // One frame without the sleep; returns the frame's result.
-    int Frame() {
-        updateGame(st.get());
-        int r = drawGame(st.get());
-        endFrame(st.get());
-        return r;
-    }
+    int Frame() { return RunFrame(st.get()); }
     // One frame, with its standard output.
     std::string FrameOut() {
         testing::internal::CaptureStdout();

@@ -27,14 +27,6 @@
 
 namespace {
 
-void Key(SDLKey sym, bool down) {
-    SDL_Event e = {};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.type = e.type;
-    e.key.keysym.sym = sym;
-    SDL_PushEvent(&e);
-}
-
 struct Scene {
     const char* name;
     std::function<void(GameState*, const std::function<void(int)>&)> script;
@@ -71,9 +63,7 @@ TEST_P(Golden, FrameMatchesItsReference) {
     ASSERT_EQ(st->screen->format->BitsPerPixel, 32);
     auto frames = [&](int n) {
         for (int i = 0; i < n; i++) {
-            updateGame(st.get());
-            drawGame(st.get());
-            endFrame(st.get());
+            RunFrame(st.get());
         }
     };
     scene.script(st.get(), frames);
@@ -128,40 +118,40 @@ const Scene scenes[] = {
     {"first_frame", [](GameState*, const std::function<void(int)>& frames) { frames(1); }},
     {"walked_20_frames",
      [](GameState*, const std::function<void(int)>& frames) {
-         Key(SDLK_UP, true);
+         PushKey(SDLK_UP, true);
          frames(20);
      }},
     {"gizmos",
      [](GameState*, const std::function<void(int)>& frames) {
-         Key(SDLK_v, true);
-         Key(SDLK_DOWN, true);
+         PushKey(SDLK_v, true);
+         PushKey(SDLK_DOWN, true);
          frames(12);
      }},
     {"frame_rate_text",
      [](GameState*, const std::function<void(int)>& frames) {
-         Key(SDLK_f, true);
+         PushKey(SDLK_f, true);
          frames(2);
      }},
     {"dialogue_light_world",
      [](GameState*, const std::function<void(int)>& frames) {
-         Key(SDLK_UP, true);
+         PushKey(SDLK_UP, true);
          frames(25);
-         Key(SDLK_UP, false);
-         Key(SDLK_z, true);
+         PushKey(SDLK_UP, false);
+         PushKey(SDLK_z, true);
          frames(46);
      }},
     {"dialogue_dark_world",
      [](GameState*, const std::function<void(int)>& frames) {
-         Key(SDLK_g, true);
-         Key(SDLK_UP, true);
+         PushKey(SDLK_g, true);
+         PushKey(SDLK_UP, true);
          frames(25);
-         Key(SDLK_UP, false);
-         Key(SDLK_z, true);
+         PushKey(SDLK_UP, false);
+         PushKey(SDLK_z, true);
          frames(46);
      }},
     {"quit_notice",
      [](GameState*, const std::function<void(int)>& frames) {
-         Key(SDLK_ESCAPE, true);
+         PushKey(SDLK_ESCAPE, true);
          frames(3);
      }},
 };

@@ -3,32 +3,15 @@
 // sanitizer, it also shows that nothing is lost.
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <cstdio>
 #include <memory>
 
 #include "game.h"
+#include "support.h"
 
 namespace {
 
 constexpr long RSS_SLACK_KB = 256;
-
-// Resident memory once the allocator has handed its free pages back, so that what is left
-// is what the game holds.
-long ResidentKb(void) {
-    malloc_trim(0);
-    FILE* f = fopen("/proc/self/statm", "r");
-    long pages = 0;
-    long resident = 0;
-    if (f != nullptr) {
-        if (fscanf(f, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        fclose(f);
-    }
-    return resident * 4;
-}
 
 TEST(Reload, HundredReloadsKeepTheMemoryFlat) {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
@@ -39,14 +22,8 @@ TEST(Reload, HundredReloadsKeepTheMemoryFlat) {
     long after10 = 0;
     long after100 = 0;
     for (int reload = 1; reload <= 100; reload++) {
-        SDL_Event e = {};
-        e.type = SDL_KEYDOWN;
-        e.key.type = SDL_KEYDOWN;
-        e.key.keysym.sym = SDLK_F6;
-        SDL_PushEvent(&e);
-        updateGame(st.get());
-        drawGame(st.get());
-        endFrame(st.get());
+        PushKey(SDLK_F6, true);
+        RunFrame(st.get());
         ASSERT_NE(st->vScreen240, nullptr);
         ASSERT_NE(st->player.lwSprite, nullptr);
         if (reload == 10) {

@@ -4,8 +4,6 @@
 // override the length and the seed.
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +13,7 @@
 #include "bitflag.h"
 #include "game.h"
 #include "statusflag.h"
+#include "support.h"
 
 namespace {
 
@@ -27,39 +26,6 @@ long EnvOr(const char* name, long fallback) {
     return v != nullptr ? strtol(v, nullptr, 10) : fallback;
 }
 
-// Resident memory once the allocator has handed its free pages back, so that what is left
-// is what the game holds.
-long ResidentKb(void) {
-    malloc_trim(0);
-    FILE* f = fopen("/proc/self/statm", "r");
-    long pages = 0;
-    long resident = 0;
-    if (f != nullptr) {
-        if (fscanf(f, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        fclose(f);
-    }
-    return resident * 4;
-}
-
-void Push(Uint8 type, SDLKey sym) {
-    SDL_Event e = {};
-    e.type = type;
-    e.key.type = type;
-    e.key.keysym.sym = sym;
-    SDL_PushEvent(&e);
-}
-
-void PushResize(int w, int h) {
-    SDL_Event e = {};
-    e.type = SDL_VIDEORESIZE;
-    e.resize.type = SDL_VIDEORESIZE;
-    e.resize.w = w;
-    e.resize.h = h;
-    SDL_PushEvent(&e);
-}
-
 // Presses and releases keys at random, keeping track of what is down so every press is
 // eventually released, and Escape is never held long enough to quit.
 class InputMonkey {
@@ -68,7 +34,7 @@ class InputMonkey {
 
     void Step(void) {
         if (escapeFrames > 0 && --escapeFrames == 0) {
-            Push(SDL_KEYUP, SDLK_ESCAPE);
+            PushKey(SDLK_ESCAPE, false);
         }
         int events = (int)(rng() % 3);
         for (int i = 0; i < events; i++) {
@@ -85,22 +51,22 @@ class InputMonkey {
         unsigned roll = rng() % 1000;
         if (roll < 700) {
             int k = (int)(rng() % 13);
-            Push(down[k] ? SDL_KEYUP : SDL_KEYDOWN, bound[k]);
+            PushKey(bound[k], !down[k]);
             down[k] = !down[k];
         } else if (roll < 900) {
-            Push(SDL_KEYDOWN, toggles[rng() % 5]);
+            PushKey(toggles[rng() % 5], true);
         } else if (roll < 930) {
             // Mostly small windows, so that the run stays quick; the large presets now and then.
             int n = rng() % 8 == 0 ? 5 + (int)(rng() % 5) : 1 + (int)(rng() % 4);
-            Push(SDL_KEYDOWN, (SDLKey)(SDLK_0 + n));
+            PushKey((SDLKey)(SDLK_0 + n), true);
         } else if (roll < 960) {
             PushResize(100 + (int)(rng() % 1100), 80 + (int)(rng() % 800));
         } else if (roll < 975) {
-            Push(SDL_KEYDOWN, SDLK_F4);
+            PushKey(SDLK_F4, true);
         } else if (roll < 985) {
-            Push(SDL_KEYDOWN, SDLK_F6);
+            PushKey(SDLK_F6, true);
         } else if (escapeFrames == 0) {
-            Push(SDL_KEYDOWN, SDLK_ESCAPE);
+            PushKey(SDLK_ESCAPE, true);
             escapeFrames = 1 + (int)(rng() % 25);
         }
     }
@@ -147,9 +113,7 @@ TEST(Soak, RandomInputKeepsTheInvariantsAndTheMemoryFlat) {
         if (st->player.noclip) {
             wallsPromised = false;
         }
-        updateGame(st.get());
-        drawGame(st.get());
-        endFrame(st.get());
+        RunFrame(st.get());
         if (st->player.noclip) {
             wallsPromised = false;
         }

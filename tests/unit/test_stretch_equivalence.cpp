@@ -410,12 +410,7 @@ class FrameWindow : public testing::Test {
     }
     void TearDown() override { FreeGame(st.get()); }
 
-    int Frame() {
-        updateGame(st.get());
-        int r = drawGame(st.get());
-        endFrame(st.get());
-        return r;
-    }
+    int Frame() { return RunFrame(st.get()); }
     // The window a full clear and SDL's stretch of the overlay into picture give.
     SDL_Surface* Expected(SDL_Rect picture) {
         SDL_Surface* e = MakeSurface(st->screen->w, st->screen->h, 32);

@@ -8,6 +8,7 @@
 #include "bitflag.h"
 #include "game.h"
 #include "statusflag.h"
+#include "support.h"
 
 extern "C" {
 SDL_Surface* __real_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
@@ -48,14 +49,6 @@ extern "C" const SDL_VideoInfo* __wrap_SDL_GetVideoInfo(void) {
 
 namespace {
 
-void PushKey(SDLKey sym) {
-    SDL_Event e = {};
-    e.type = SDL_KEYDOWN;
-    e.key.type = SDL_KEYDOWN;
-    e.key.keysym.sym = sym;
-    SDL_PushEvent(&e);
-}
-
 class Refusal : public testing::Test {
   protected:
     void SetUp() override {
@@ -80,9 +73,7 @@ class Refusal : public testing::Test {
     int Frame() {
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        updateGame(st.get());
-        int r = drawGame(st.get());
-        endFrame(st.get());
+        int r = RunFrame(st.get());
         fflush(stdout);
         out = testing::internal::GetCapturedStdout();
         err = testing::internal::GetCapturedStderr();
@@ -123,34 +114,17 @@ struct LaterCase {
     SDL_Event event;
 };
 
-SDL_Event KeyEvent(SDLKey k) {
-    SDL_Event e = {};
-    e.type = SDL_KEYDOWN;
-    e.key.type = SDL_KEYDOWN;
-    e.key.keysym.sym = k;
-    return e;
-}
-
-SDL_Event ResizeEvent(int w, int h) {
-    SDL_Event e = {};
-    e.type = SDL_VIDEORESIZE;
-    e.resize.type = SDL_VIDEORESIZE;
-    e.resize.w = w;
-    e.resize.h = h;
-    return e;
-}
-
 TEST_F(Refusal, LaterRefusalKeepsThePreviousWindow) {
     const LaterCase cases[] = {
-        {"preset", KeyEvent(SDLK_5)},
+        {"preset", KeyEvent(SDLK_5, true)},
         {"resize", ResizeEvent(1000, 700)},
-        {"full screen", KeyEvent(SDLK_F4)},
+        {"full screen", KeyEvent(SDLK_F4, true)},
     };
     for (const LaterCase& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
         Start();
-        PushKey(SDLK_3);
+        PushKey(SDLK_3, true);
         Frame();
         ASSERT_EQ(st->screen->w, 960);
         refuseCalls = 1;
@@ -172,7 +146,7 @@ TEST_F(Refusal, LaterRefusalKeepsThePreviousWindow) {
 TEST_F(Refusal, PreviousModeRefusedTooEndsTheGame) {
     Start();
     refuseCalls = 2;
-    PushKey(SDLK_4);
+    PushKey(SDLK_4, true);
     EXPECT_NE(Frame(), 0);
     EXPECT_EQ(st->screen, nullptr);
     EXPECT_TRUE(Has(STATUS_QUIT));
@@ -182,7 +156,7 @@ TEST_F(Refusal, NoFullScreenModeStaysWindowed) {
     Start();
     overrideList = true;
     listAnswer = nullptr;
-    PushKey(SDLK_F4);
+    PushKey(SDLK_F4, true);
     Frame();
     EXPECT_FALSE(Has(STATUS_FULLSCREEN));
     EXPECT_EQ(out, "");
@@ -199,7 +173,7 @@ TEST_F(Refusal, AnySizeMeansTheDesktopsSize) {
     overrideInfo = false;
     overrideList = true;
     listAnswer = (SDL_Rect**)-1;
-    PushKey(SDLK_F4);
+    PushKey(SDLK_F4, true);
     Frame();
     EXPECT_EQ(out, "setVideoRes: Changing screen resolution to 1680 x 1050\n");
     EXPECT_TRUE(Has(STATUS_FULLSCREEN));
@@ -213,7 +187,7 @@ TEST_F(Refusal, ListedModesTakeTheFirstAndLargest) {
     SDL_Rect* list[] = {&big, &small, nullptr};
     overrideList = true;
     listAnswer = list;
-    PushKey(SDLK_F4);
+    PushKey(SDLK_F4, true);
     Frame();
     EXPECT_EQ(out, "setVideoRes: Changing screen resolution to 1600 x 1200\n");
     EXPECT_TRUE(Has(STATUS_FULLSCREEN));
