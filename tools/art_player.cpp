@@ -104,33 +104,11 @@ constexpr const char* UP_UPPER[] = {
     "..GGOVVVVVVVVVOGG..", //
     "..GG.QQQQQQQQQ.GG..", //
 };
-constexpr const char* UP_LEGS_STAND[] = {
+// Seen from behind, the seat of the trousers (and, in the dark world, the cape's hem) covers the
+// top two rows of the legs facing down; below them the legs are the same.
+constexpr const char* UP_SEAT[] = {
     ".....QQQQQQQQQ.....", //
     ".....QQQQcQQQQ.....", //
-    ".....PPPP.PPPP.....", //
-    ".....PPPP.PPPP.....", //
-    ".....PPPP.PPPP.....", //
-    ".....pPPP.PPPp.....", //
-    ".....pPPP.PPPp.....", //
-    ".....pPPP.PPPp.....", //
-    ".....BBBB.BBBB.....", //
-    ".....BBBB.BBBB.....", //
-    "....BBBBB.BBBBB....", //
-    "....BBBBB.BBBBB....", //
-};
-constexpr const char* UP_LEGS_STEP[] = {
-    ".....QQQQQQQQQ.....", //
-    ".....QQQQcQQQQ.....", //
-    ".....PPPP.PPPP.....", //
-    ".....PPPP.PPPP.....", //
-    ".....pPPP.PPPP.....", //
-    ".....pPPP.PPPp.....", //
-    ".....BBBB.PPPp.....", //
-    ".....BBBB.PPPp.....", //
-    "....BBBBB.BBBB.....", //
-    "....BBBBB.BBBB.....", //
-    "..........BBBBB....", //
-    "..........BBBBB....", //
 };
 
 // Facing right; facing left is the same drawing mirrored.
@@ -289,8 +267,9 @@ static void drawFrame(Canvas* c, int facing, int frame, const std::vector<MapKey
             DrawMap(&f, 0, 0, Map(DOWN_UPPER), keys, false);
             break;
         case 2:
-            DrawMap(&f, 0, LEGS_TOP, stepping ? Map(UP_LEGS_STEP) : Map(UP_LEGS_STAND), keys,
+            DrawMap(&f, 0, LEGS_TOP, stepping ? Map(DOWN_LEGS_STEP) : Map(DOWN_LEGS_STAND), keys,
                     secondStep);
+            DrawMap(&f, 0, LEGS_TOP, Map(UP_SEAT), keys, secondStep);
             DrawMap(&f, 0, 0, Map(UP_UPPER), keys, false);
             break;
         default: {

@@ -10,6 +10,7 @@
 #include "bitflag.h"
 #include "input.h"
 #include "player.h"
+#include "player_fixtures.h"
 #include "statusflag.h"
 
 namespace {
@@ -25,20 +26,14 @@ std::string NoMessages(int index) {
 }
 
 // The player stands at (100, 100) facing right: its check box is (109, 125, 24, 14).
-class InspectTest : public ::testing::Test {
+class InspectTest : public PlayerRoomTest {
   protected:
     void SetUp() override {
-        room = new Room{};
+        PlayerRoomTest::SetUp();
         Place(Vec2{100, 100}, PLAYER_FACE_RIGHT);
         tb.msgToDraw = 55;
     }
-    void TearDown() override { delete room; }
 
-    void Place(Vec2 pos, Uint32 facing) {
-        p.pos = pos;
-        p.facing = facing;
-        p.bbox = Rect{pos.x, pos.y + 25.0f, 19.0f, 14.0f};
-    }
     Interactable* AddObject(Rect box, std::vector<int> msgs) {
         Interactable* obj = &room->interactables[room->interactablesLen++];
         obj->bbox = box;
@@ -48,22 +43,11 @@ class InspectTest : public ::testing::Test {
         }
         return obj;
     }
-    std::string Step(Uint32 pad) {
-        testing::internal::CaptureStdout();
-        UpdatePlayer(&p, room, &tb, pad, &status);
-        fflush(stdout);
-        return testing::internal::GetCapturedStdout();
-    }
     // What the dialogue box does when it closes the chain.
     void CloseDialogue() {
         ClearFlag(&status, STATUS_IS_CUTSCENE);
         tb.shouldDraw = SDL_FALSE;
     }
-
-    Player p{};
-    Room* room = nullptr;
-    Textbox tb{};
-    Uint32 status = 0;
 };
 
 const Rect IN_FRONT = {125, 125, 10, 10};

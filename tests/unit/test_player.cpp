@@ -2,10 +2,7 @@
 // the facing rules, the walking animation and its counters, and drawing of sprite and boxes.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -13,6 +10,8 @@
 #include "bitflag.h"
 #include "input.h"
 #include "player.h"
+#include "player_fixtures.h"
+#include "scratch_dir.h"
 #include "statusflag.h"
 #include "support.h"
 
@@ -22,43 +21,13 @@ namespace {
 
 constexpr float EPS = 1e-4f;
 
-// Held direction bits for a step of (dx, dy), each -1, 0 or 1.
-Uint32 Dir(int dx, int dy) {
-    Uint32 pad = 0;
-    if (dx > 0) {
-        pad |= VKEY_RIGHT_HELD;
-    } else if (dx < 0) {
-        pad |= VKEY_LEFT_HELD;
-    }
-    if (dy > 0) {
-        pad |= VKEY_DOWN_HELD;
-    } else if (dy < 0) {
-        pad |= VKEY_UP_HELD;
-    }
-    return pad;
-}
-
-// A zero-filled player, room and textbox, as the game state starts; no pictures are needed.
-class PlayerTest : public ::testing::Test {
+// The player stands at (100, 100) facing down in an empty room.
+class PlayerTest : public PlayerRoomTest {
   protected:
     void SetUp() override {
-        room = new Room{};
+        PlayerRoomTest::SetUp();
         Place(Vec2{100.0f, 100.0f}, PLAYER_FACE_DOWN);
     }
-    void TearDown() override { delete room; }
-
-    // Where an update would have left a player at pos: its collision box follows.
-    void Place(Vec2 pos, Uint32 facing) {
-        p.pos = pos;
-        p.facing = facing;
-        p.bbox = Rect{pos.x, pos.y + 25.0f, 19.0f, 14.0f};
-    }
-    void Step(Uint32 pad) { UpdatePlayer(&p, room, &tb, pad, &status); }
-
-    Player p{};
-    Room* room = nullptr;
-    Textbox tb{};
-    Uint32 status = 0;
 };
 
 // --- Speeds -------------------------------------------------------------------------------
@@ -214,8 +183,7 @@ TEST_F(PlayerTest, SwitchingWorldMidRunChangesSpeedWithoutRestartingTheRun) {
 
 TEST_F(PlayerTest, NoclipWalksPastTheRoomsEdges) {
     p.noclip = SDL_TRUE;
-    room->wallsLen = 1;
-    room->walls[0] = Rect{0.0f, 0.0f, 320.0f, 240.0f};
+    AddWall(Rect{0.0f, 0.0f, 320.0f, 240.0f});
     Place(Vec2{1.0f, 2.0f}, PLAYER_FACE_DOWN);
     Step(Dir(-1, -1));
     EXPECT_EQ(p.pos.x, -2.0f);
@@ -417,32 +385,14 @@ TEST_F(PlayerTest, FrameCountCarriesFromWalkingIntoRunning) {
 
 // InitPlayer reads its sheets from fixed paths under the working directory: each test runs in a
 // scratch directory holding copies of a PNG from the shared suite at those paths.
-class InitPlayerTest : public ::testing::Test {
+class InitPlayerTest : public ScratchDirTest {
   protected:
-    void SetUp() override {
-        EnsureVideo();
-        char cwdBuf[4096] = {};
-        ASSERT_NE(getcwd(cwdBuf, sizeof(cwdBuf)), nullptr);
-        oldCwd = cwdBuf;
-        char tmpl[] = "/tmp/quendravil-player-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        scratch = tmpl;
-        ASSERT_EQ(chdir(scratch.c_str()), 0);
-    }
     void TearDown() override {
         SDL_FreeSurface(p.lwSprite);
         SDL_FreeSurface(p.dwSprite);
-        EXPECT_EQ(chdir(oldCwd.c_str()), 0);
-        fs::remove_all(scratch);
-    }
-    void Provide(const char* dest) {
-        fs::path to = fs::path(scratch) / dest;
-        fs::create_directories(to.parent_path());
-        fs::copy_file(TestDataPath("pngsuite/basn6a08.png"), to);
+        ScratchDirTest::TearDown();
     }
 
-    std::string oldCwd;
-    std::string scratch;
     Player p{};
 };
 
@@ -450,8 +400,8 @@ const char* const LW_SHEET = "res/edit/spr/mainchara-lw.png";
 const char* const DW_SHEET = "res/rip/spr/mainchara-dw.png";
 
 TEST_F(InitPlayerTest, PlacesThePlayerAtItsStartAndKeepsTheOtherCounters) {
-    Provide(LW_SHEET);
-    Provide(DW_SHEET);
+    PutPicture(LW_SHEET);
+    PutPicture(DW_SHEET);
     p.pos = Vec2{5.0f, 6.0f};
     p.facing = PLAYER_FACE_LEFT;
     p.animFrame = 3;
@@ -499,10 +449,10 @@ class InitPlayerMissingTest : public InitPlayerTest,
 TEST_P(InitPlayerMissingTest, ReportsAndLeavesThePlayerWhereItWas) {
     const MissingCase& c = GetParam();
     if (c.lw) {
-        Provide(LW_SHEET);
+        PutPicture(LW_SHEET);
     }
     if (c.dw) {
-        Provide(DW_SHEET);
+        PutPicture(DW_SHEET);
     }
     p.pos = Vec2{5.0f, 6.0f};
     p.bbox = Rect{5.0f, 31.0f, 19.0f, 14.0f};
@@ -534,8 +484,8 @@ INSTANTIATE_TEST_SUITE_P(Sheets, InitPlayerMissingTest,
 // A reload replaces the sheets: each old sheet must be released exactly once. An extra
 // reference taken here keeps the old surfaces alive, so their counts show the release.
 TEST_F(InitPlayerTest, ReloadReleasesThePreviousSheets) {
-    Provide(LW_SHEET);
-    Provide(DW_SHEET);
+    PutPicture(LW_SHEET);
+    PutPicture(DW_SHEET);
     ASSERT_EQ(InitPlayer(&p), 0);
     SDL_Surface* oldLw = p.lwSprite;
     SDL_Surface* oldDw = p.dwSprite;
@@ -552,14 +502,14 @@ TEST_F(InitPlayerTest, ReloadReleasesThePreviousSheets) {
 }
 
 TEST_F(InitPlayerTest, FailedReloadStillReleasesThePreviousSheets) {
-    Provide(LW_SHEET);
-    Provide(DW_SHEET);
+    PutPicture(LW_SHEET);
+    PutPicture(DW_SHEET);
     ASSERT_EQ(InitPlayer(&p), 0);
     SDL_Surface* oldLw = p.lwSprite;
     SDL_Surface* oldDw = p.dwSprite;
     oldLw->refcount++;
     oldDw->refcount++;
-    fs::remove(fs::path(scratch) / DW_SHEET);
+    fs::remove(scratch / DW_SHEET);
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(InitPlayer(&p), 1);

@@ -2,18 +2,13 @@
 // drawing the background, and the developer overlay of walls, objects and slope cells.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "game.h"
 #include "room.h"
+#include "scratch_dir.h"
 #include "support.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -40,33 +35,18 @@ SDL_Surface* MakeCornerSheet() {
 
 // Runs each test in an empty scratch directory, since the corner sheet's path is fixed and
 // relative to the working directory; the pictures come from the shared PNG suite.
-class InitRoomTest : public ::testing::Test {
+class InitRoomTest : public ScratchDirTest {
   protected:
     void SetUp() override {
-        EnsureVideo();
-        char cwdBuf[4096] = {};
-        ASSERT_NE(getcwd(cwdBuf, sizeof(cwdBuf)), nullptr);
-        oldCwd = cwdBuf;
-        char tmpl[] = "/tmp/quendravil-room-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        scratch = tmpl;
-        ASSERT_EQ(chdir(scratch.c_str()), 0);
         room = new Room{};
+        ScratchDirTest::SetUp();
     }
     void TearDown() override {
         FreeRoomImages(room);
         delete room;
-        EXPECT_EQ(chdir(oldCwd.c_str()), 0);
-        fs::remove_all(scratch);
-    }
-    void Provide(const char* dest) {
-        fs::path to = fs::path(scratch) / dest;
-        fs::create_directories(to.parent_path());
-        fs::copy_file(TestDataPath("pngsuite/basn6a08.png"), to);
+        ScratchDirTest::TearDown();
     }
 
-    std::string oldCwd;
-    std::string scratch;
     Room* room = nullptr;
 };
 
@@ -85,8 +65,8 @@ TEST_F(InitRoomTest, WholeSheetMissingBackgroundStillSucceeds) {
 }
 
 TEST_F(InitRoomTest, WholeSheetDrawsTheSheetItselfAndReleasesEachPictureOnce) {
-    Provide(BACKGROUND_FILE);
-    Provide(CORNER_FILE);
+    PutPicture(BACKGROUND_FILE);
+    PutPicture(CORNER_FILE);
     EXPECT_EQ(InitRoom(room, BACKGROUND_FILE, ROOM_SHEET_WHOLE), 0);
     ASSERT_NE(room->sheet.img, nullptr);
     ASSERT_NE(room->slopespr, nullptr);
@@ -114,10 +94,10 @@ class InitRoomTilemapTest : public InitRoomTest,
 TEST_P(InitRoomTilemapTest, RefusedWithoutTouchingTheDrawnSurface) {
     const TilemapCase& c = GetParam();
     if (c.background) {
-        Provide(BACKGROUND_FILE);
+        PutPicture(BACKGROUND_FILE);
     }
     if (c.corners) {
-        Provide(CORNER_FILE);
+        PutPicture(CORNER_FILE);
     }
     SDL_Surface* drawn = MakeSurface32(4, 4);
     room->surface = drawn;

@@ -9,26 +9,12 @@
 #include "game.h"
 #include "input.h"
 #include "player.h"
+#include "player_fixtures.h"
 #include "statusflag.h"
 
 namespace {
 
 constexpr float TOL = 1e-3f;
-
-Uint32 Dir(int dx, int dy) {
-    Uint32 pad = 0;
-    if (dx > 0) {
-        pad |= VKEY_RIGHT_HELD;
-    } else if (dx < 0) {
-        pad |= VKEY_LEFT_HELD;
-    }
-    if (dy > 0) {
-        pad |= VKEY_DOWN_HELD;
-    } else if (dy < 0) {
-        pad |= VKEY_UP_HELD;
-    }
-    return pad;
-}
 
 std::string Detection(float x, float y, int index, int type) {
     char buf[160] = {};
@@ -44,31 +30,11 @@ std::string Slide(const char* dp, const char* newdp) {
            newdp + ">\n";
 }
 
-class SlopeTest : public ::testing::Test {
+class SlopeTest : public PlayerRoomTest {
   protected:
-    void SetUp() override { room = new Room{}; }
-    void TearDown() override { delete room; }
-
-    void Place(Vec2 pos, Uint32 facing) {
-        p.pos = pos;
-        p.facing = facing;
-        p.bbox = Rect{pos.x, pos.y + 25.0f, 19.0f, 14.0f};
-    }
     void AddSlope(float x, float y, SlopeType corner) {
         room->slopes[room->slopesLen++] = Slope{Vec2{x, y}, corner};
     }
-    // One update; its standard output is returned.
-    std::string Step(Uint32 pad) {
-        testing::internal::CaptureStdout();
-        UpdatePlayer(&p, room, &tb, pad, &status);
-        fflush(stdout);
-        return testing::internal::GetCapturedStdout();
-    }
-
-    Player p{};
-    Room* room = nullptr;
-    Textbox tb{};
-    Uint32 status = 0;
 };
 
 // A bottom-right tile at (100, 100); every case's uncorrected box has its bottom-right corner at
@@ -288,7 +254,7 @@ TEST_F(SlopeTest, TwoSlidingTilesGiveOneSlideAndTwiceTheOutput) {
 // The slide replaces the wall step's result and is not tested against the walls.
 TEST_F(SlopeTest, SlideOverridesTheWallCorrection) {
     AddSlope(100, 100, SLOPE_BOTTOM_RIGHT);
-    room->walls[room->wallsLen++] = Rect{111, 0, 20, 300}; // the next box's right edge is 112
+    AddWall(Rect{111, 0, 20, 300}); // the next box's right edge is 112
     Place(Vec2{90, 76}, PLAYER_FACE_RIGHT);
     Step(Dir(1, 0));
     EXPECT_NEAR(p.pos.x, 93.0f, TOL);

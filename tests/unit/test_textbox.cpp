@@ -4,15 +4,16 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bitflag.h"
 #include "input.h"
+#include "scratch_dir.h"
 #include "statusflag.h"
 #include "support.h"
+#include "text_fixtures.h"
 #include "textbox.h"
 
 namespace {
@@ -303,45 +304,18 @@ TEST_F(TextboxUpdate, ClosedBoxIgnoresEveryPad) {
 
 // ---- Drawing -------------------------------------------------------------------------------
 
-constexpr int SCREEN_W = 640;
-constexpr int SCREEN_H = 480;
-constexpr Uint32 LW_TAG = 0x40;       // red channel of every light-world font cell
-constexpr Uint32 DW_TAG = 0x80;       // red channel of every dark-world font cell
 constexpr Uint32 DW_FRAME = 0x102030; // upper half of the synthetic box picture
 constexpr Uint32 LW_FRAME = 0x405060; // lower half
-
-Uint32 CellColour(Uint32 tag, int cell) {
-    return (tag << 16) | (Uint32)(cell + 1);
-}
-
-void Fill(SDL_Surface* s, SDL_Rect r, Uint32 rgb) {
-    SDL_FillRect(s, &r, SDL_MapRGB(s->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF));
-}
-
-// 30 x 9 cells of 17 x 33 pixels, each its own colour; opaque, so blits copy colours exactly.
-SDL_Surface* MakeSheet(Uint32 tag) {
-    SDL_Surface* sheet = MakeSurface32(510, 297);
-    for (int cell = 0; cell < 270; cell++) {
-        Fill(sheet, SDL_Rect{(Sint16)(cell % 30 * 17), (Sint16)(cell / 30 * 33), 17, 33},
-             CellColour(tag, cell));
-    }
-    return sheet;
-}
 
 // The expected overlay: optionally the box frame at (24, 312), then the text from (58, 340)
 // with a 16-pixel advance and 36-pixel lines, later glyphs over earlier ones.
 std::vector<Uint32> PaintBox(bool withFrame, Uint32 frameColour, const std::string& text,
                              Uint32 tag) {
-    std::vector<Uint32> canvas(SCREEN_W * SCREEN_H, 0);
-    auto put = [&](int x, int y, Uint32 c) {
-        if (x >= 0 && x < SCREEN_W && y >= 0 && y < SCREEN_H) {
-            canvas[y * SCREEN_W + x] = c;
-        }
-    };
+    std::vector<Uint32> canvas = BlankScreen();
     if (withFrame) {
         for (int y = 312; y < 312 + 167; y++) {
             for (int x = 24; x < 24 + 593; x++) {
-                put(x, y, frameColour);
+                canvas[y * SCREEN_W + x] = frameColour;
             }
         }
     }
@@ -353,63 +327,38 @@ std::vector<Uint32> PaintBox(bool withFrame, Uint32 frameColour, const std::stri
             gy += 36;
             continue;
         }
-        for (int y = gy; y < gy + 33; y++) {
-            for (int x = gx; x < gx + 17; x++) {
-                put(x, y, CellColour(tag, ch));
-            }
-        }
+        PaintGlyph(&canvas, tag, ch, gx, gy);
         gx += 16;
     }
     return canvas;
 }
 
-void ExpectScreen(SDL_Surface* screen, const std::vector<Uint32>& expected) {
-    int mismatches = 0;
-    std::string first;
-    for (int y = 0; y < SCREEN_H; y++) {
-        for (int x = 0; x < SCREEN_W; x++) {
-            Uint32 got = GetRGB(screen, x, y);
-            if (got != expected[y * SCREEN_W + x]) {
-                if (mismatches == 0) {
-                    char buf[128];
-                    snprintf(buf, sizeof buf, "first at (%d, %d): got %06X, want %06X", x, y, got,
-                             expected[y * SCREEN_W + x]);
-                    first = buf;
-                }
-                mismatches++;
-            }
-        }
-    }
-    EXPECT_EQ(mismatches, 0) << first;
-}
-
-class TextboxDraw : public testing::Test {
+class TextboxDraw : public FontSheetsTest {
   protected:
     void SetUp() override {
-        EnsureVideo();
-        fonts.lwMain = MakeSheet(LW_TAG);
-        fonts.dwMain = MakeSheet(DW_TAG);
+        FontSheetsTest::SetUp();
         tb.graphic = MakeSurface32(593, 334);
-        Fill(tb.graphic, SDL_Rect{0, 0, 593, 167}, DW_FRAME);
-        Fill(tb.graphic, SDL_Rect{0, 167, 593, 167}, LW_FRAME);
-        screen = MakeSurface32(SCREEN_W, SCREEN_H);
+        FillRGB(tb.graphic, SDL_Rect{0, 0, 593, 167}, DW_FRAME);
+        FillRGB(tb.graphic, SDL_Rect{0, 167, 593, 167}, LW_FRAME);
         msgs[0].msg = String{"AB", 2};
         msgs[0].next = -1;
     }
     void TearDown() override {
-        SDL_FreeSurface(fonts.lwMain);
-        SDL_FreeSurface(fonts.dwMain);
         SDL_FreeSurface(tb.graphic);
-        SDL_FreeSurface(screen);
+        FontSheetsTest::TearDown();
+    }
+    // The box open on message msgToDraw with charsDrawn bytes of it revealed.
+    void Show(int msgToDraw, unsigned int charsDrawn) {
+        tb.shouldDraw = SDL_TRUE;
+        tb.msgToDraw = msgToDraw;
+        tb.charsDrawn = charsDrawn;
     }
     int Draw(bool isDW) {
         return DrawTextbox(&tb, msgs, isDW ? SDL_TRUE : SDL_FALSE, &fonts, screen);
     }
 
-    Fonts fonts = {};
     Textbox tb = {};
     RoomMessage msgs[MAX_ROOM_MESSAGES] = {};
-    SDL_Surface* screen = nullptr;
 };
 
 struct WorldCase {
@@ -423,33 +372,28 @@ void PrintTo(const WorldCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class TextboxWorld : public TextboxDraw, public testing::WithParamInterface<WorldCase> {};
+class TextboxWorld : public TextboxDraw, public testing::WithParamInterface<WorldCase> {
+  protected:
+    // Message 0 ("AB") open with charsDrawn bytes revealed and drawn in the case's world: the
+    // screen holds that world's box and the shown text in that world's font.
+    void ExpectBoxShowing(unsigned int charsDrawn, const char* shown) {
+        const WorldCase& w = GetParam();
+        Show(0, charsDrawn);
+        EXPECT_EQ(Draw(w.isDW), 0);
+        ExpectScreen(screen, PaintBox(true, w.frameColour, shown, w.fontTag));
+    }
+};
 
 TEST_P(TextboxWorld, FrameSliceAndFontOfTheWorld) {
-    const WorldCase& w = GetParam();
-    tb.shouldDraw = SDL_TRUE;
-    tb.msgToDraw = 0;
-    tb.charsDrawn = 2;
-    EXPECT_EQ(Draw(w.isDW), 0);
-    ExpectScreen(screen, PaintBox(true, w.frameColour, "AB", w.fontTag));
+    ExpectBoxShowing(2, "AB");
 }
 
 TEST_P(TextboxWorld, OnlyRevealedBytesAreDrawn) {
-    const WorldCase& w = GetParam();
-    tb.shouldDraw = SDL_TRUE;
-    tb.msgToDraw = 0;
-    tb.charsDrawn = 1;
-    EXPECT_EQ(Draw(w.isDW), 0);
-    ExpectScreen(screen, PaintBox(true, w.frameColour, "A", w.fontTag));
+    ExpectBoxShowing(1, "A");
 }
 
 TEST_P(TextboxWorld, EmptyFrameBetweenMessagesShowsOnlyTheBox) {
-    const WorldCase& w = GetParam();
-    tb.shouldDraw = SDL_TRUE;
-    tb.msgToDraw = 0;
-    tb.charsDrawn = 0;
-    EXPECT_EQ(Draw(w.isDW), 0);
-    ExpectScreen(screen, PaintBox(true, w.frameColour, "", w.fontTag));
+    ExpectBoxShowing(0, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, TextboxWorld,
@@ -460,18 +404,14 @@ INSTANTIATE_TEST_SUITE_P(Worlds, TextboxWorld,
                          });
 
 TEST_F(TextboxDraw, FallbackTextOnTwoLines) {
-    tb.shouldDraw = SDL_TRUE;
-    tb.msgToDraw = -1;
-    tb.charsDrawn = 37;
+    Show(-1, 37);
     EXPECT_EQ(Draw(false), 0);
     ExpectScreen(screen,
                  PaintBox(true, LW_FRAME, "You FUCKED up the room messages\nIDIOT", LW_TAG));
 }
 
 TEST_F(TextboxDraw, IndexOutsideTableDrawsFallbackText) {
-    tb.shouldDraw = SDL_TRUE;
-    tb.msgToDraw = MAX_ROOM_MESSAGES;
-    tb.charsDrawn = 5;
+    Show(MAX_ROOM_MESSAGES, 5);
     EXPECT_EQ(Draw(true), 0);
     ExpectScreen(screen, PaintBox(true, DW_FRAME, "You F", DW_TAG));
 }
@@ -479,9 +419,7 @@ TEST_F(TextboxDraw, IndexOutsideTableDrawsFallbackText) {
 // Three lines at y 340, 376 and 412; a fourth at 448 runs past the box and is cut at y 479.
 TEST_F(TextboxDraw, FourthLineRunsPastTheBox) {
     msgs[0].msg = String{"A\nB\nC\nD", 7};
-    tb.shouldDraw = SDL_TRUE;
-    tb.msgToDraw = 0;
-    tb.charsDrawn = 7;
+    Show(0, 7);
     EXPECT_EQ(Draw(false), 0);
     ExpectScreen(screen, PaintBox(true, LW_FRAME, "A\nB\nC\nD", LW_TAG));
     EXPECT_EQ(GetRGB(screen, 58, 448), CellColour(LW_TAG, 'D'));
@@ -491,9 +429,7 @@ TEST_F(TextboxDraw, FourthLineRunsPastTheBox) {
 TEST_F(TextboxDraw, MissingPictureStillShowsText) {
     SDL_FreeSurface(tb.graphic);
     tb.graphic = nullptr;
-    tb.shouldDraw = SDL_TRUE;
-    tb.msgToDraw = 0;
-    tb.charsDrawn = 2;
+    Show(0, 2);
     EXPECT_EQ(Draw(true), 0);
     ExpectScreen(screen, PaintBox(false, 0, "AB", DW_TAG));
 }
@@ -509,17 +445,14 @@ TEST_F(TextboxDraw, ClosedBoxDrawsNothing) {
 
 // ---- Loading -------------------------------------------------------------------------------
 
+const char* const TEXTBOX_PICTURE = "res-temp/textbox.png";
+
 // Runs InitTextbox in an empty scratch directory, so the picture is there only when a test
 // puts it there.
-class InitTextboxTest : public testing::Test {
+class InitTextboxTest : public ScratchDirTest {
   protected:
     void SetUp() override {
-        EnsureVideo();
-        home = std::filesystem::current_path();
-        char pattern[] = "/tmp/quendravil-textbox-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        scratch = pattern;
-        std::filesystem::current_path(scratch);
+        ScratchDirTest::SetUp();
         // A box left open mid-message, as a reload can find it.
         tb.shouldDraw = SDL_TRUE;
         tb.charsDrawn = 12;
@@ -527,17 +460,9 @@ class InitTextboxTest : public testing::Test {
     }
     void TearDown() override {
         SDL_FreeSurface(tb.graphic);
-        std::filesystem::current_path(home);
-        std::filesystem::remove_all(scratch);
-    }
-    void PutPicture() {
-        std::filesystem::create_directories("res-temp");
-        std::filesystem::copy_file(TestDataPath("pngsuite/basn6a08.png"), "res-temp/textbox.png",
-                                   std::filesystem::copy_options::overwrite_existing);
+        ScratchDirTest::TearDown();
     }
 
-    std::filesystem::path home;
-    std::filesystem::path scratch;
     Textbox tb = {};
 };
 
@@ -550,7 +475,7 @@ TEST_F(InitTextboxTest, MissingPictureFailsButClosesTheBox) {
 }
 
 TEST_F(InitTextboxTest, LoadsPictureAndClosesTheBox) {
-    PutPicture();
+    PutPicture(TEXTBOX_PICTURE);
     EXPECT_EQ(InitTextbox(&tb), 0);
     ASSERT_NE(tb.graphic, nullptr);
     EXPECT_EQ(tb.graphic->w, 32);
@@ -562,11 +487,11 @@ TEST_F(InitTextboxTest, LoadsPictureAndClosesTheBox) {
 // The picture of the previous load is released on reload (the sanitizer build's leak check
 // sees it otherwise); the field always holds what this load produced.
 TEST_F(InitTextboxTest, ReloadReplacesPicture) {
-    PutPicture();
+    PutPicture(TEXTBOX_PICTURE);
     ASSERT_EQ(InitTextbox(&tb), 0);
     EXPECT_EQ(InitTextbox(&tb), 0);
     EXPECT_NE(tb.graphic, nullptr);
-    std::filesystem::remove("res-temp/textbox.png");
+    std::filesystem::remove(TEXTBOX_PICTURE);
     EXPECT_EQ(InitTextbox(&tb), 1);
     EXPECT_EQ(tb.graphic, nullptr);
 }

@@ -3,37 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
 #include "support.h"
+#include "text_fixtures.h"
 #include "textdraw.h"
 
 namespace {
-
-constexpr int SCREEN_W = 640;
-constexpr int SCREEN_H = 480;
-constexpr Uint32 LW_TAG = 0x40; // red channel of every light-world cell
-constexpr Uint32 DW_TAG = 0x80; // red channel of every dark-world cell
-
-// Every cell of a synthetic sheet has its own colour: the sheet's tag in red, cell + 1 below.
-Uint32 CellColour(Uint32 tag, int cell) {
-    return (tag << 16) | (Uint32)(cell + 1);
-}
-
-// A 510 x 297 sheet of 30 x 9 cells of 17 x 33 pixels. Without SDL_SRCALPHA its blits copy the
-// colours exactly.
-SDL_Surface* MakeSheet(Uint32 tag) {
-    SDL_Surface* sheet = MakeSurface32(510, 297);
-    for (int cell = 0; cell < 270; cell++) {
-        SDL_Rect r = {(Sint16)(cell % 30 * 17), (Sint16)(cell / 30 * 33), 17, 33};
-        Uint32 c = CellColour(tag, cell);
-        SDL_FillRect(sheet, &r, SDL_MapRGB(sheet->format, c >> 16, (c >> 8) & 0xFF, c & 0xFF));
-    }
-    return sheet;
-}
 
 struct Glyph {
     int cell;
@@ -44,59 +23,14 @@ struct Glyph {
 // What the screen should hold: the glyphs painted in order, a later one over an earlier one,
 // cut at the screen's edges.
 std::vector<Uint32> Paint(const std::vector<Glyph>& glyphs, Uint32 tag) {
-    std::vector<Uint32> canvas(SCREEN_W * SCREEN_H, 0);
+    std::vector<Uint32> canvas = BlankScreen();
     for (const Glyph& g : glyphs) {
-        for (int y = g.y; y < g.y + 33; y++) {
-            for (int x = g.x; x < g.x + 17; x++) {
-                if (x >= 0 && x < SCREEN_W && y >= 0 && y < SCREEN_H) {
-                    canvas[y * SCREEN_W + x] = CellColour(tag, g.cell);
-                }
-            }
-        }
+        PaintGlyph(&canvas, tag, g.cell, g.x, g.y);
     }
     return canvas;
 }
 
-void ExpectScreen(SDL_Surface* screen, const std::vector<Uint32>& expected) {
-    int mismatches = 0;
-    std::string first;
-    for (int y = 0; y < SCREEN_H; y++) {
-        for (int x = 0; x < SCREEN_W; x++) {
-            Uint32 got = GetRGB(screen, x, y);
-            if (got != expected[y * SCREEN_W + x]) {
-                if (mismatches == 0) {
-                    char buf[128];
-                    snprintf(buf, sizeof buf, "first at (%d, %d): got %06X, want %06X", x, y, got,
-                             expected[y * SCREEN_W + x]);
-                    first = buf;
-                }
-                mismatches++;
-            }
-        }
-    }
-    EXPECT_EQ(mismatches, 0) << first;
-}
-
-class DrawTextTest : public testing::Test {
-  protected:
-    void SetUp() override {
-        EnsureVideo();
-        fonts.lwMain = MakeSheet(LW_TAG);
-        fonts.dwMain = MakeSheet(DW_TAG);
-        screen = MakeSurface32(SCREEN_W, SCREEN_H);
-        ASSERT_NE(fonts.lwMain, nullptr);
-        ASSERT_NE(fonts.dwMain, nullptr);
-        ASSERT_NE(screen, nullptr);
-    }
-    void TearDown() override {
-        SDL_FreeSurface(fonts.lwMain);
-        SDL_FreeSurface(fonts.dwMain);
-        SDL_FreeSurface(screen);
-    }
-
-    Fonts fonts = {};
-    SDL_Surface* screen = nullptr;
-};
+class DrawTextTest : public FontSheetsTest {};
 
 struct TextCase {
     const char* name;
@@ -245,26 +179,12 @@ TEST_F(DrawTextTest, MissingSheetDrawsNothingButSucceeds) {
 
 // Runs InitFonts in an empty scratch directory, so the sheets are there only when a test puts
 // them there.
-class InitFontsTest : public testing::Test {
+class InitFontsTest : public ScratchDirTest {
   protected:
-    void SetUp() override {
-        EnsureVideo();
-        home = std::filesystem::current_path();
-        char pattern[] = "/tmp/quendravil-fonts-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        scratch = pattern;
-        std::filesystem::current_path(scratch);
-    }
     void TearDown() override {
         SDL_FreeSurface(fonts.lwMain);
         SDL_FreeSurface(fonts.dwMain);
-        std::filesystem::current_path(home);
-        std::filesystem::remove_all(scratch);
-    }
-    void PutSheet(const char* rel) {
-        std::filesystem::create_directories("res/rip/fnt");
-        std::filesystem::copy_file(TestDataPath("pngsuite/basn6a08.png"), rel,
-                                   std::filesystem::copy_options::overwrite_existing);
+        ScratchDirTest::TearDown();
     }
     int RunInitFonts(std::string* err) {
         testing::internal::CaptureStderr();
@@ -274,8 +194,6 @@ class InitFontsTest : public testing::Test {
         return result;
     }
 
-    std::filesystem::path home;
-    std::filesystem::path scratch;
     Fonts fonts = {};
 };
 
@@ -290,7 +208,7 @@ TEST_F(InitFontsTest, NoSheetsReportsOnceAndFails) {
 }
 
 TEST_F(InitFontsTest, OnlyDarkSheetMissingKeepsLightSheet) {
-    PutSheet("res/rip/fnt/maintext-lw.png");
+    PutPicture("res/rip/fnt/maintext-lw.png");
     std::string err;
     EXPECT_EQ(RunInitFonts(&err), 1);
     EXPECT_EQ(err, kLoadFailure);
@@ -300,7 +218,7 @@ TEST_F(InitFontsTest, OnlyDarkSheetMissingKeepsLightSheet) {
 }
 
 TEST_F(InitFontsTest, OnlyLightSheetMissingStillLoadsDarkSheet) {
-    PutSheet("res/rip/fnt/maintext-dw.png");
+    PutPicture("res/rip/fnt/maintext-dw.png");
     std::string err;
     EXPECT_EQ(RunInitFonts(&err), 1);
     EXPECT_EQ(err, kLoadFailure);
@@ -309,8 +227,8 @@ TEST_F(InitFontsTest, OnlyLightSheetMissingStillLoadsDarkSheet) {
 }
 
 TEST_F(InitFontsTest, BothSheetsLoadSilently) {
-    PutSheet("res/rip/fnt/maintext-lw.png");
-    PutSheet("res/rip/fnt/maintext-dw.png");
+    PutPicture("res/rip/fnt/maintext-lw.png");
+    PutPicture("res/rip/fnt/maintext-dw.png");
     std::string err;
     EXPECT_EQ(RunInitFonts(&err), 0);
     EXPECT_EQ(err, "");
@@ -321,8 +239,8 @@ TEST_F(InitFontsTest, BothSheetsLoadSilently) {
 // The sheets of the previous load are released on reload (the sanitizer build's leak check
 // sees them otherwise); the fields always hold what this load produced.
 TEST_F(InitFontsTest, ReloadReplacesSheets) {
-    PutSheet("res/rip/fnt/maintext-lw.png");
-    PutSheet("res/rip/fnt/maintext-dw.png");
+    PutPicture("res/rip/fnt/maintext-lw.png");
+    PutPicture("res/rip/fnt/maintext-dw.png");
     std::string err;
     ASSERT_EQ(RunInitFonts(&err), 0);
     EXPECT_EQ(RunInitFonts(&err), 0);

@@ -4,43 +4,15 @@
 
 #include "input.h"
 #include "player.h"
+#include "player_fixtures.h"
 #include "statusflag.h"
 
 namespace {
 
 constexpr float EPS = 1e-4f;
 
-Uint32 Dir(int dx, int dy) {
-    Uint32 pad = 0;
-    if (dx > 0) {
-        pad |= VKEY_RIGHT_HELD;
-    } else if (dx < 0) {
-        pad |= VKEY_LEFT_HELD;
-    }
-    if (dy > 0) {
-        pad |= VKEY_DOWN_HELD;
-    } else if (dy < 0) {
-        pad |= VKEY_UP_HELD;
-    }
-    return pad;
-}
-
-Rect BoxAt(Vec2 pos) {
-    return Rect{pos.x, pos.y + 25.0f, 19.0f, 14.0f};
-}
-
-class WallTest : public ::testing::Test {
+class WallTest : public PlayerRoomTest {
   protected:
-    void SetUp() override { room = new Room{}; }
-    void TearDown() override { delete room; }
-
-    void Place(Vec2 pos, Uint32 facing) {
-        p.pos = pos;
-        p.facing = facing;
-        p.bbox = BoxAt(pos);
-    }
-    void AddWall(Rect r) { room->walls[room->wallsLen++] = r; }
-    void Step(Uint32 pad) { UpdatePlayer(&p, room, &tb, pad, &status); }
     bool OverlapsAnyWall() {
         for (int i = 0; i < room->wallsLen; i++) {
             if (RectCheckCollisions(p.bbox, room->walls[i])) {
@@ -49,11 +21,6 @@ class WallTest : public ::testing::Test {
         }
         return false;
     }
-
-    Player p{};
-    Room* room = nullptr;
-    Textbox tb{};
-    Uint32 status = 0;
 };
 
 // --- Stopping flush -----------------------------------------------------------------------
