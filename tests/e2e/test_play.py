@@ -30,10 +30,11 @@ def position(g):
 
 def walk_into_walls(g):
     # From (260, 110): right, the right border stops the box flush at x 286 - 19.
-    g.key("Right", hold=1.0)
+    # Holds are generous: the walls stop the player wherever a slow frame rate leaves it.
+    g.key("Right", hold=1.5)
     assert position(g) == ("267.00", "110.00")
     # Left, the right column of desks (x 206 to 244) stops it at x 244.
-    g.key("Left", hold=1.5)
+    g.key("Left", hold=2.5)
     assert position(g) == ("244.00", "110.00")
 
 
@@ -47,7 +48,7 @@ def box_region_changes(before, after):
 def inspect_the_missing_door(g):
     # Walk up until the block under the top border stops the box; the check box then
     # reaches into the missing door at (235, 52, 34, 20).
-    g.key("Up", hold=1.5)
+    g.key("Up", hold=2.5)
     assert position(g) == ("260.00", "47.00")
     before = g.screenshot()
     g.key("z")
@@ -59,6 +60,9 @@ def inspect_the_missing_door(g):
 
     g.key("Down", hold=0.5)
     assert position(g) == ("260.00", "47.00"), "the player is frozen while the box is open"
+    # Cancel shows the rest of the message however slowly it typed; accept then closes the box.
+    g.key("x")
+    time.sleep(0.3)
     g.key("z")
     time.sleep(0.3)
     g.key("Down", hold=0.5)
