@@ -6,7 +6,7 @@ CMAKE_ARGS ?=
 
 # Debian packages the build and the tests need; only the missing ones are installed.
 PKGS_BUILD := g++ cmake make libsdl1.2-dev libstb-dev googletest libgtest-dev
-PKGS_TEST  := xvfb xdotool x11-utils x11-apps libsdl1.2-compat desktop-file-utils
+PKGS_TEST  := python3 xvfb xdotool x11-utils x11-apps libsdl1.2-compat desktop-file-utils
 
 .PHONY: screenshots golden all run test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci
 
