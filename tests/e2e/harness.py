@@ -249,6 +249,21 @@ class XwdImage:
         return tuple((p & m) >> ((m & -m).bit_length() - 1) for m in self.masks)
 
 
+def with_game(exe, body, extra_env=None, settle=0.3):
+    """A test case: body(game) runs once the game's window is up and its first mode is set."""
+    def run():
+        with Display() as d:
+            g = Game(exe, d, extra_env)
+            try:
+                g.wait_window()
+                g.expect_line(r"^setVideoRes: Changing screen resolution to 640 x 480$")
+                time.sleep(settle)
+                body(g)
+            finally:
+                g.stop()
+    return run
+
+
 def parse_xwd(data):
     """Decodes a 24/32-bit ZPixmap XWD dump into (width, height, rows of (r, g, b))."""
     import struct

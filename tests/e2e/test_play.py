@@ -2,23 +2,14 @@
 import sys
 import time
 
-from harness import Display, Game, run_cases
+from harness import run_cases
+from harness import with_game as harness_with_game
 
 EXE = sys.argv[1]
 
 
 def with_game(body):
-    def run():
-        with Display() as d:
-            g = Game(EXE, d)
-            try:
-                g.wait_window()
-                g.expect_line(r"^setVideoRes: Changing screen resolution to 640 x 480$")
-                time.sleep(0.3)
-                body(g)
-            finally:
-                g.stop()
-    return run
+    return harness_with_game(EXE, body)
 
 
 def position(g):

@@ -5,7 +5,8 @@ import os
 import sys
 import time
 
-from harness import Display, Game, run_cases
+from harness import run_cases
+from harness import with_game as harness_with_game
 
 EXE = sys.argv[1]
 VIDEO_LINE = r"^setVideoRes: Changing screen resolution to {} x {}$"
@@ -13,17 +14,7 @@ DISPLAY_W, DISPLAY_H = 3000, 2200
 
 
 def with_game(body, extra_env=None):
-    def run():
-        with Display() as d:
-            g = Game(EXE, d, extra_env)
-            try:
-                g.wait_window()
-                g.expect_line(VIDEO_LINE.format(640, 480))
-                time.sleep(0.3)
-                body(g)
-            finally:
-                g.stop()
-    return run
+    return harness_with_game(EXE, body, extra_env)
 
 
 def held_key_is_one_press(g):

@@ -2,23 +2,15 @@
 import sys
 import time
 
-from harness import Display, Game, run_cases
+from harness import run_cases
+from harness import with_game as harness_with_game
 
 EXE = sys.argv[1]
 VIDEO_LINE = r"^setVideoRes: Changing screen resolution to {} x {}$"
 
 
 def with_game(body):
-    def run():
-        with Display() as d:
-            g = Game(EXE, d)
-            try:
-                g.wait_window()
-                g.expect_line(VIDEO_LINE.format(640, 480))
-                body(g)
-            finally:
-                g.stop()
-    return run
+    return harness_with_game(EXE, body)
 
 
 def title_and_start_size(g):
