@@ -32,6 +32,11 @@ static Uint16 stretchRuns[STRETCH_MAX_SOURCE_SIDE + 1];
 // 0 for any other (its own stretch is used); -1 until first asked.
 static int classicSdl = -1;
 
+constexpr Uint32 ARGB_ALPHA = 0xff000000u; // alpha of a 32-bit picture with its own alpha
+constexpr Uint32 ARGB_RED = 0x00ff0000u;
+constexpr Uint32 ARGB_GREEN = 0x0000ff00u;
+constexpr Uint32 ARGB_BLUE = 0x000000ffu;
+
 static void stretchSize(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos, Vec2 scale,
                         bool warn, int* w, int* h);
 static int stretchNearest(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
@@ -42,6 +47,12 @@ static void stretchRows(SDL_Surface* src, const SDL_Rect* sr, SDL_Surface* dst, 
 static void mapColumns(int srcW, int dstW);
 static int planRuns(int dstW, int* storePixels);
 static void writeRunRow(const Uint32* in, Uint32* out, int dstW, int runSources, int storePixels);
+static bool isClassicSdl(void);
+static bool alphaBlitFits(SDL_Surface* src, SDL_Surface* dst);
+static int blitAlphaPicture(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst,
+                            SDL_Rect* dstRect);
+static void blendRow(const Uint32* src, Uint32* dst, int w);
+static inline Uint32 blendPixel(Uint32 s, Uint32 d);
 
 SDL_Surface* LoadImage(const char* file) {
     SDL_Surface* orig = STBIMG_Load(file);
@@ -55,6 +66,9 @@ SDL_Surface* LoadImage(const char* file) {
 
 int BlitSurfaceCoords(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos) {
     SDL_Rect dstRect = {(Sint16)(int)pos.x, (Sint16)(int)pos.y, 0, 0};
+    if (alphaBlitFits(src, dst)) {
+        return blitAlphaPicture(src, srcRect, dst, &dstRect);
+    }
     return SDL_UpperBlit(src, srcRect, dst, &dstRect);
 }
 
@@ -73,6 +87,10 @@ int BlitSurfaceScaled(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec
 
     SDL_Rect dstRect = {(Sint16)(int)pos.x, (Sint16)(int)pos.y, (Uint16)w, (Uint16)h};
     return stretchNearest(src, srcRect, dst, &dstRect);
+}
+
+SDL_bool IsOwnAlphaBlit(SDL_Surface* src, SDL_Surface* dst) {
+    return alphaBlitFits(src, dst) ? SDL_TRUE : SDL_FALSE;
 }
 
 SDL_Rect GetScaledRect(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos,
@@ -155,17 +173,13 @@ static void stretchSize(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, V
 // surface, rectangles SDL refuses, another SDL underneath) goes to SDL_SoftStretch itself.
 static int stretchNearest(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst,
                           SDL_Rect* dstRect) {
-    if (classicSdl < 0) {
-        const SDL_version* v = SDL_Linked_Version();
-        classicSdl = v->major == 1 && v->minor == 2 && v->patch < SDL12_COMPAT_FIRST_PATCH;
-    }
     SDL_Rect fullSrc = {0, 0, 0, 0};
     if (srcRect == NULL) {
         fullSrc.w = (Uint16)src->w;
         fullSrc.h = (Uint16)src->h;
     }
     const SDL_Rect* sr = srcRect != NULL ? srcRect : &fullSrc;
-    if (classicSdl == 0 || !stretchFastPathFits(src, sr, dst, dstRect)) {
+    if (!isClassicSdl() || !stretchFastPathFits(src, sr, dst, dstRect)) {
         return SDL_SoftStretch(src, srcRect, dst, dstRect);
     }
     switch (dst->format->BytesPerPixel) {
@@ -331,4 +345,154 @@ static void writeRunRow(const Uint32* in, Uint32* out, int dstW, int runSources,
     (void)runSources;
     (void)storePixels;
 #endif
+}
+
+static bool isClassicSdl(void) {
+    if (classicSdl < 0) {
+        const SDL_version* v = SDL_Linked_Version();
+        classicSdl = v->major == 1 && v->minor == 2 && v->patch < SDL12_COMPAT_FIRST_PATCH;
+    }
+    return classicSdl == 1;
+}
+
+// Every picture of the game is loaded with its own alpha in the display's 32-bit layout and
+// drawn onto 32-bit surfaces of that layout; the classic library blends those one pixel at a
+// time, with a branch for each. Other blits (colour keys, RLE, other layouts, locked or hardware
+// surfaces, another SDL underneath) stay with SDL_UpperBlit.
+static bool alphaBlitFits(SDL_Surface* src, SDL_Surface* dst) {
+    if (src == NULL || dst == NULL || src == dst || src->pixels == NULL || dst->pixels == NULL ||
+        src->locked != 0 || dst->locked != 0 || SDL_MUSTLOCK(src) || SDL_MUSTLOCK(dst) ||
+        ((src->flags | dst->flags) & SDL_HWSURFACE) != 0 ||
+        (src->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_RLEACCEL | SDL_RLEACCELOK)) !=
+            SDL_SRCALPHA ||
+        !isClassicSdl()) {
+        return false;
+    }
+    const SDL_PixelFormat* sf = src->format;
+    const SDL_PixelFormat* df = dst->format;
+    return sf->BytesPerPixel == 4 && df->BytesPerPixel == 4 && sf->Amask == ARGB_ALPHA &&
+           sf->Rmask == ARGB_RED && sf->Gmask == ARGB_GREEN && sf->Bmask == ARGB_BLUE &&
+           df->Rmask == ARGB_RED && df->Gmask == ARGB_GREEN && df->Bmask == ARGB_BLUE;
+}
+
+// SDL_UpperBlit's clipping, step for step in the same 16-bit rectangle fields, then the blend.
+static int blitAlphaPicture(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst,
+                            SDL_Rect* dstRect) {
+    int srcX = 0;
+    int srcY = 0;
+    int w = src->w;
+    int h = src->h;
+    if (srcRect != NULL) {
+        srcX = srcRect->x;
+        w = srcRect->w;
+        if (srcX < 0) {
+            w += srcX;
+            dstRect->x = (Sint16)(dstRect->x - srcX);
+            srcX = 0;
+        }
+        w = src->w - srcX < w ? src->w - srcX : w;
+        srcY = srcRect->y;
+        h = srcRect->h;
+        if (srcY < 0) {
+            h += srcY;
+            dstRect->y = (Sint16)(dstRect->y - srcY);
+            srcY = 0;
+        }
+        h = src->h - srcY < h ? src->h - srcY : h;
+    }
+
+    const SDL_Rect* clip = &dst->clip_rect;
+    int d = clip->x - dstRect->x;
+    if (d > 0) {
+        w -= d;
+        dstRect->x = (Sint16)(dstRect->x + d);
+        srcX += d;
+    }
+    d = dstRect->x + w - clip->x - clip->w;
+    if (d > 0) {
+        w -= d;
+    }
+    d = clip->y - dstRect->y;
+    if (d > 0) {
+        h -= d;
+        dstRect->y = (Sint16)(dstRect->y + d);
+        srcY += d;
+    }
+    d = dstRect->y + h - clip->y - clip->h;
+    if (d > 0) {
+        h -= d;
+    }
+    if (w <= 0 || h <= 0) {
+        dstRect->w = 0;
+        dstRect->h = 0;
+        return 0;
+    }
+    dstRect->w = (Uint16)w;
+    dstRect->h = (Uint16)h;
+
+    for (int y = 0; y < h; y++) {
+        const Uint32* in =
+            (const Uint32*)((const Uint8*)src->pixels + (size_t)(srcY + y) * src->pitch) + srcX;
+        Uint32* out =
+            (Uint32*)((Uint8*)dst->pixels + (size_t)(dstRect->y + y) * dst->pitch) + dstRect->x;
+        blendRow(in, out, w);
+    }
+    return 0;
+}
+
+// Pictures are mostly wholly transparent or wholly opaque; four such pixels at a time are
+// skipped or copied in one step, and only groups with a partly transparent pixel are blended
+// one by one.
+static void blendRow(const Uint32* src, Uint32* dst, int w) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32((int)ARGB_ALPHA);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= w; i += 4) {
+        const __m128i s = _mm_loadu_si128((const __m128i*)(src + i));
+        const __m128i a = _mm_and_si128(s, alpha);
+        const __m128i opaque = _mm_cmpeq_epi32(a, alpha);
+        const int opaqueBits = _mm_movemask_epi8(opaque);
+        const int clearBits = _mm_movemask_epi8(_mm_cmpeq_epi32(a, zero));
+        if (clearBits == 0xffff) {
+            continue;
+        }
+        if ((opaqueBits | clearBits) == 0xffff) {
+            const __m128i d = _mm_loadu_si128((const __m128i*)(dst + i));
+            const __m128i copied =
+                _mm_or_si128(_mm_andnot_si128(alpha, s), _mm_and_si128(d, alpha));
+            _mm_storeu_si128((__m128i*)(dst + i), _mm_or_si128(_mm_and_si128(opaque, copied),
+                                                               _mm_andnot_si128(opaque, d)));
+            continue;
+        }
+        for (int j = i; j < i + 4; j++) {
+            dst[j] = blendPixel(src[j], dst[j]);
+        }
+    }
+#endif
+    for (; i < w; i++) {
+        dst[i] = blendPixel(src[i], dst[i]);
+    }
+}
+
+// The classic library's blend of one pixel: red and blue side by side, then green, each
+// difference scaled by alpha / 256 in unsigned 32-bit arithmetic; an opaque pixel replaces the
+// colour; the destination keeps its own top byte either way.
+static inline Uint32 blendPixel(Uint32 s, Uint32 d) {
+    const Uint32 a = s >> 24;
+    const Uint32 keep = d & ARGB_ALPHA;
+    if (a == 0) {
+        return d;
+    }
+    if (a == 0xff) {
+        return (s & ~ARGB_ALPHA) | keep;
+    }
+    const Uint32 rbMask = ARGB_RED | ARGB_BLUE;
+    const Uint32 sRb = s & rbMask;
+    const Uint32 dRb = d & rbMask;
+    const Uint32 rb = (dRb + ((sRb - dRb) * a >> 8)) & rbMask;
+    const Uint32 sG = s & ARGB_GREEN;
+    const Uint32 dG = d & ARGB_GREEN;
+    const Uint32 g = (dG + ((sG - dG) * a >> 8)) & ARGB_GREEN;
+    return rb | g | keep;
 }

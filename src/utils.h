@@ -9,6 +9,10 @@
 SDL_Surface* LoadImage(const char* file);
 // Unscaled copy of srcRect (NULL: all of src) with its top-left at pos, truncated toward zero.
 int BlitSurfaceCoords(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos);
+// True when BlitSurfaceCoords blends src onto dst itself (a 32-bit picture with its own alpha
+// onto a 32-bit surface of the same colour layout, under the classic SDL 1.2) instead of
+// handing the blit to SDL; the pixels are SDL's either way.
+SDL_bool IsOwnAlphaBlit(SDL_Surface* src, SDL_Surface* dst);
 // Nearest-neighbour stretch by scale, cut at dst's right and bottom edges with a warning.
 int BlitSurfaceScaled(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos, Vec2 scale);
 // The rectangle of dst that BlitSurfaceScaled with the same arguments fills, printing nothing;
