@@ -71,7 +71,7 @@ static void openDialogue(GameState* st);
 template <typename Fn> static int quietly(Fn fn);
 static Span measureFloor(int w, int h, benchmark::State* state);
 static void reportFrame(benchmark::State& state, int w, int h, Span span);
-static Span timeFrames(benchmark::State& state);
+static Span timeFrames(benchmark::State& state, bool repaint);
 static Clocks readClocks(void);
 template <typename Fn> static Span measureBatches(benchmark::State& state, Fn step);
 static double nowNs(clockid_t clock);
@@ -80,11 +80,14 @@ static double readOnCpuNs(pid_t pid);
 static pid_t spawn(const std::vector<std::string>& args, const char* dir, bool quiet);
 static int waitChild(pid_t pid, int timeoutMs);
 static long readCpuTicks(pid_t pid);
-static int callgrindChild(int frames);
+static int callgrindChild(int frames, bool repaint);
 
 // The frames that callgrind counts: the tool collects only inside this function.
-extern "C" __attribute__((noinline)) void benchRunFrames(GameState* st, int frames) {
+extern "C" __attribute__((noinline)) void benchRunFrames(GameState* st, int frames, bool repaint) {
     for (int i = 0; i < frames; i++) {
+        if (repaint) {
+            SetFlag(&st->statusFlags, STATUS_WINDOW_RESIZED);
+        }
         runFrame(st);
     }
 }
@@ -99,8 +102,10 @@ static void BM_Floor(benchmark::State& state, BenchSize size) {
     state.counters["wall_ms"] = span.wallMs;
 }
 
-// The full demo frame in the real window, flip included.
-static void BM_FrameWindow(benchmark::State& state, BenchSize size) {
+// The full demo frame in the real window, flip included. The scene holds still, so after the
+// first frame the game finds no changed row to copy; with repaint, every frame is copied whole
+// as after a mode change, the most a frame can cost.
+static void BM_FrameWindow(benchmark::State& state, BenchSize size, bool repaint) {
     if (quietly([size] { return setVideoRes(&game, size.w, size.h, WINDOW_RESIZABLE); }) != 0 ||
         game.screen->w != size.w || game.screen->h != size.h) {
         state.SkipWithError("the window size was refused");
@@ -111,12 +116,12 @@ static void BM_FrameWindow(benchmark::State& state, BenchSize size) {
         return;
     }
     openDialogue(&game);
-    reportFrame(state, size.w, size.h, timeFrames(state));
+    reportFrame(state, size.w, size.h, timeFrames(state, repaint));
 }
 
 // The same frame drawn into a 32-bit software surface of the window's format. SDL_Flip of a
 // surface that is not the video surface updates nothing, so this is the frame without the flip.
-static void BM_FrameOffscreen(benchmark::State& state, BenchSize size) {
+static void BM_FrameOffscreen(benchmark::State& state, BenchSize size, bool repaint) {
     SDL_PixelFormat* pf = game.vScreen480->format;
     SDL_Surface* off = SDL_CreateRGBSurface(SDL_SWSURFACE, size.w, size.h, pf->BitsPerPixel,
                                             pf->Rmask, pf->Gmask, pf->Bmask, pf->Amask);
@@ -129,7 +134,7 @@ static void BM_FrameOffscreen(benchmark::State& state, BenchSize size) {
     game.screen = off;
     SetFlag(&game.statusFlags, STATUS_WINDOW_RESIZED);
     openDialogue(&game);
-    Span span = timeFrames(state);
+    Span span = timeFrames(state, repaint);
     game.screen = window;
     SetFlag(&game.statusFlags, STATUS_WINDOW_RESIZED);
     SDL_FreeSurface(off);
@@ -137,7 +142,7 @@ static void BM_FrameOffscreen(benchmark::State& state, BenchSize size) {
 }
 
 // Instructions per frame at 640 x 480 in the real window, counted by callgrind in a child.
-static void BM_Instructions(benchmark::State& state) {
+static void BM_Instructions(benchmark::State& state, bool repaint) {
     char self[4096] = {};
     ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
     if (n <= 0) {
@@ -149,7 +154,8 @@ static void BM_Instructions(benchmark::State& state) {
     double perFrame = 0.0;
     for (auto _ : state) {
         pid_t pid = spawn({"valgrind", "--tool=callgrind", "--callgrind-out-file=" + out,
-                           "--toggle-collect=benchRunFrames", self, "--callgrind-frames",
+                           "--toggle-collect=benchRunFrames", self,
+                           repaint ? "--callgrind-repaint-frames" : "--callgrind-frames",
                            std::to_string(CALLGRIND_FRAMES)},
                           NULL, true);
         if (pid <= 0 || waitChild(pid, 600000) != 0) {
@@ -221,7 +227,10 @@ static void BM_GameCpu(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && strcmp(argv[1], "--callgrind-frames") == 0) {
-        return callgrindChild(atoi(argv[2]));
+        return callgrindChild(atoi(argv[2]), false);
+    }
+    if (argc == 3 && strcmp(argv[1], "--callgrind-repaint-frames") == 0) {
+        return callgrindChild(atoi(argv[2]), true);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
@@ -248,12 +257,20 @@ int main(int argc, char** argv) {
         std::string tag = std::to_string(s.w) + "x" + std::to_string(s.h);
         benchmark::RegisterBenchmark(("floor/" + tag).c_str(), BM_Floor, s)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("frame_window/" + tag).c_str(), BM_FrameWindow, s)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("frame_offscreen/" + tag).c_str(), BM_FrameOffscreen, s)
-            ->Unit(benchmark::kMillisecond);
+        for (bool repaint : {false, true}) {
+            const std::string kind = repaint ? "_repaint/" : "/";
+            benchmark::RegisterBenchmark(("frame_window" + kind + tag).c_str(), BM_FrameWindow, s,
+                                         repaint)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("frame_offscreen" + kind + tag).c_str(),
+                                         BM_FrameOffscreen, s, repaint)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
-    benchmark::RegisterBenchmark("instructions/640x480", BM_Instructions)
+    benchmark::RegisterBenchmark("instructions/640x480", BM_Instructions, false)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("instructions_repaint/640x480", BM_Instructions, true)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("game_cpu_10s/640x480", BM_GameCpu)
@@ -318,9 +335,15 @@ static Span measureFloor(int w, int h, benchmark::State* state) {
     });
 }
 
-static Span timeFrames(benchmark::State& state) {
+static Span timeFrames(benchmark::State& state, bool repaint) {
     for (int i = 0; i < WARMUP_FRAMES; i++) {
         runFrame(&game);
+    }
+    if (repaint) {
+        return measureBatches(state, [] {
+            SetFlag(&game.statusFlags, STATUS_WINDOW_RESIZED);
+            runFrame(&game);
+        });
     }
     return measureBatches(state, [] { runFrame(&game); });
 }
@@ -471,8 +494,9 @@ static long readCpuTicks(pid_t pid) {
     return utime + stime;
 }
 
-// The child that callgrind runs: the demo frame in a 640 x 480 window, counted over frames.
-static int callgrindChild(int frames) {
+// The child that callgrind runs: the demo frame in a 640 x 480 window, counted over frames, each
+// copied whole with repaint.
+static int callgrindChild(int frames, bool repaint) {
     if (frames <= 0 || chdir(QUENDRAVIL_SOURCE_DIR) != 0 ||
         SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         return 1;
@@ -485,7 +509,7 @@ static int callgrindChild(int frames) {
     for (int i = 0; i < WARMUP_FRAMES; i++) {
         runFrame(&st);
     }
-    benchRunFrames(&st, frames);
+    benchRunFrames(&st, frames, repaint);
     FreeGame(&st);
     SDL_Quit();
     return 0;

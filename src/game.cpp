@@ -23,6 +23,19 @@ typedef struct ScreenScaling {
     SDL_bool resized;   // recompute before the next copy
 } ScreenScaling;
 
+// What the window shows of the overlay since the last whole copy, so that a frame rewrites and
+// sends to the display only the rows that changed. Anything that may have moved the picture or
+// replaced the window or the overlay makes the next copy a whole one.
+typedef struct ShownOverlay {
+    Uint32 pixels[RES_WIDTH * RES_HEIGHT]; // the overlay as the window shows it, row after row
+    const SDL_Surface* window;             // the window surface and its pixels at that copy
+    const void* windowPixels;
+    int windowW;
+    int windowH;
+    const SDL_Surface* overlay; // the overlay surface that copy came from
+    bool valid;                 // false: the next copy is a whole one
+} ShownOverlay;
+
 // A key binding and the pressed bit it drives; the held bit is the pressed bit shifted by 13.
 typedef struct PadBinding {
     Uint16 KeyBinds::*key;
@@ -38,6 +51,7 @@ static Uint32 currentVideoFlags = 0;
 // The desktop's size before the first window, for a display that accepts any full-screen size.
 static int desktopW = 0;
 static int desktopH = 0;
+static ShownOverlay shown = {};
 
 // The order in which a key is compared with the bindings.
 static const PadBinding padBindings[] = {
@@ -55,6 +69,10 @@ static void handleKeyDown(GameState* state, SDLKey key);
 static void toggleFullscreen(GameState* state);
 static void mapKeyToPad(GameState* state);
 static void fillOutsideOverlay(GameState* state, int copyResult);
+static int drawWindow(GameState* state);
+static bool showChangedRows(GameState* state);
+static bool overlayFitsShown(const SDL_Surface* overlay);
+static void rememberShown(GameState* state, int copyResult);
 
 extern "C" int InitGame(GameState* state) {
     int err = 0;
@@ -145,6 +163,7 @@ void FreeGame(GameState* state) {
     FreeRoomImages(&state->room);
     SDL_FreeSurface(slopegfx);
     slopegfx = NULL;
+    shown.valid = false;
 }
 
 int updateGame(GameState* state) {
@@ -195,9 +214,7 @@ int drawGame(GameState* state) {
         DrawText(quitText, &state->fonts, state->vScreen480, FONT_MAIN_DW, Vec2{0.0f, 0.0f});
     }
 
-    err = drawVScreenScaled(state);
-    fillOutsideOverlay(state, err);
-    SDL_Flip(state->screen);
+    err = drawWindow(state);
     return err;
 }
 
@@ -502,5 +519,91 @@ static void fillOutsideOverlay(GameState* state, int copyResult) {
             SDL_Rect r = {(Sint16)b[0], (Sint16)b[1], (Uint16)b[2], (Uint16)b[3]};
             SDL_FillRect(s, &r, 0);
         }
+    }
+}
+
+// The overlay into the window. A frame like the last one rewrites only the rows that changed, or
+// nothing; any other frame copies the whole overlay, clears the bands and flips.
+static int drawWindow(GameState* state) {
+    const bool changed = CheckFlag(state->statusFlags, STATUS_WINDOW_RESIZED) || scaling.resized;
+    if (!changed && showChangedRows(state)) {
+        return 0;
+    }
+    int err = drawVScreenScaled(state);
+    fillOutsideOverlay(state, err);
+    SDL_Flip(state->screen);
+    rememberShown(state, err);
+    return err;
+}
+
+// True when the window already shows this frame's overlay once the changed rows are copied and
+// sent; false, with nothing drawn, when the frame must be copied whole.
+static bool showChangedRows(GameState* state) {
+    SDL_Surface* window = state->screen;
+    SDL_Surface* overlay = state->vScreen480;
+    if (!shown.valid || shown.window != window || shown.windowPixels != window->pixels ||
+        shown.windowW != window->w || shown.windowH != window->h || shown.overlay != overlay ||
+        !overlayFitsShown(overlay)) {
+        return false;
+    }
+    const size_t rowBytes = sizeof(shown.pixels[0]) * RES_WIDTH;
+    const Uint8* rows = (const Uint8*)overlay->pixels;
+    int first = 0;
+    while (first < RES_HEIGHT && memcmp(rows + (size_t)first * overlay->pitch,
+                                        &shown.pixels[first * RES_WIDTH], rowBytes) == 0) {
+        first++;
+    }
+    if (first == RES_HEIGHT) {
+        return true;
+    }
+    int last = RES_HEIGHT - 1;
+    while (memcmp(rows + (size_t)last * overlay->pitch, &shown.pixels[last * RES_WIDTH],
+                  rowBytes) == 0) {
+        last--;
+    }
+    SDL_Rect written = {0, 0, 0, 0};
+    if (BlitSurfaceScaledRows(overlay, window, scaling.pos, Vec2{scaling.scale, scaling.scale},
+                              first, last, &written) != 0) {
+        return false;
+    }
+    for (int y = first; y <= last; y++) {
+        memcpy(&shown.pixels[y * RES_WIDTH], rows + (size_t)y * overlay->pitch, rowBytes);
+    }
+    if (written.h > 0) {
+        SDL_UpdateRect(window, written.x, written.y, written.w, written.h);
+    }
+    return true;
+}
+
+// The overlay is kept whole at 32 bits.
+static bool overlayFitsShown(const SDL_Surface* overlay) {
+    return overlay->w == RES_WIDTH && overlay->h == RES_HEIGHT &&
+           overlay->format->BytesPerPixel == sizeof(shown.pixels[0]) && overlay->pixels != NULL;
+}
+
+// After a whole copy: the overlay as the window now shows it, when later frames can build on it.
+// Only a software window, single-buffered, keeps its pixels from one frame to the next, and
+// only the game's own stretch can be limited to some rows. An empty row range asks the limited
+// stretch whether it applies to this window at all.
+static void rememberShown(GameState* state, int copyResult) {
+    SDL_Surface* window = state->screen;
+    SDL_Surface* overlay = state->vScreen480;
+    SDL_Rect none = {0, 0, 0, 0};
+    shown.valid = copyResult == 0 && overlayFitsShown(overlay) &&
+                  (window->flags & (SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_OPENGL)) == 0 &&
+                  BlitSurfaceScaledRows(overlay, window, scaling.pos,
+                                        Vec2{scaling.scale, scaling.scale}, 1, 0, &none) == 0;
+    if (!shown.valid) {
+        return;
+    }
+    shown.window = window;
+    shown.windowPixels = window->pixels;
+    shown.windowW = window->w;
+    shown.windowH = window->h;
+    shown.overlay = overlay;
+    for (int y = 0; y < RES_HEIGHT; y++) {
+        memcpy(&shown.pixels[y * RES_WIDTH],
+               (const Uint8*)overlay->pixels + (size_t)y * overlay->pitch,
+               sizeof(shown.pixels[0]) * RES_WIDTH);
     }
 }

@@ -3,6 +3,7 @@
 // and the segment intersection test used by the slope collision.
 #include "utils.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #if defined(__SSE2__)
@@ -22,12 +23,16 @@ enum {
     // spread over one such store, or two when a pixel repeats more than four times.
     STRETCH_STORE_PIXELS = 4,
     STRETCH_MAX_RUN = 2 * STRETCH_STORE_PIXELS,
+    // Narrower window rows are cheaper through the cache than around it.
+    STREAM_MIN_PIXELS = 256,
 };
 
 // Source column of every destination column of the stretch being drawn; reused by each call.
 static Uint16 stretchColumns[STRETCH_MAX_DEST_SIDE + 1];
 // For an enlargement: how many destination columns repeat each source column.
 static Uint16 stretchRuns[STRETCH_MAX_SOURCE_SIDE + 1];
+// One enlarged row of the window, built here and then streamed out to every row that repeats it.
+alignas(16) static Uint32 streamBuffer[STRETCH_MAX_DEST_SIDE + 1];
 // 1 when the loaded SDL is the classic 1.2 library, whose stretch the fast path reproduces;
 // 0 for any other (its own stretch is used); -1 until first asked.
 static int classicSdl = -1;
@@ -43,7 +48,9 @@ static int stretchNearest(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst,
 static bool stretchFastPathFits(SDL_Surface* src, const SDL_Rect* sr, SDL_Surface* dst,
                                 const SDL_Rect* dr);
 template <typename Pixel>
-static void stretchRows(SDL_Surface* src, const SDL_Rect* sr, SDL_Surface* dst, const SDL_Rect* dr);
+static void stretchRows(SDL_Surface* src, const SDL_Rect* sr, SDL_Surface* dst, const SDL_Rect* dr,
+                        int firstSource, int lastSource, int* firstRow, int* rows);
+static void streamRow(Uint32* out, const Uint32* in, int n);
 static void mapColumns(int srcW, int dstW);
 static int planRuns(int dstW, int* storePixels);
 static void writeRunRow(const Uint32* in, Uint32* out, int dstW, int runSources, int storePixels);
@@ -87,6 +94,34 @@ int BlitSurfaceScaled(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec
 
     SDL_Rect dstRect = {(Sint16)(int)pos.x, (Sint16)(int)pos.y, (Uint16)w, (Uint16)h};
     return stretchNearest(src, srcRect, dst, &dstRect);
+}
+
+int BlitSurfaceScaledRows(SDL_Surface* src, SDL_Surface* dst, Vec2 pos, Vec2 scale, int first,
+                          int last, SDL_Rect* written) {
+    if (src == NULL || dst == NULL || written == NULL || !isClassicSdl()) {
+        return 1;
+    }
+    int w = 0;
+    int h = 0;
+    stretchSize(src, NULL, dst, pos, scale, false, &w, &h);
+    // A cut stretch warns on every frame; it is left to the whole stretch, which does.
+    if (w <= 0 || h <= 0 || w != (int)(Uint16)(int)((float)src->w * scale.x) ||
+        h != (int)(Uint16)(int)((float)src->h * scale.y)) {
+        return 1;
+    }
+    SDL_Rect sr = {0, 0, (Uint16)src->w, (Uint16)src->h};
+    SDL_Rect dr = {(Sint16)(int)pos.x, (Sint16)(int)pos.y, (Uint16)w, (Uint16)h};
+    if (dst->format->BytesPerPixel != 4 || !stretchFastPathFits(src, &sr, dst, &dr)) {
+        return 1;
+    }
+    int firstRow = 0;
+    int rows = 0;
+    stretchRows<Uint32>(src, &sr, dst, &dr, first, last, &firstRow, &rows);
+    written->x = dr.x;
+    written->y = (Sint16)firstRow;
+    written->w = rows > 0 ? dr.w : 0;
+    written->h = (Uint16)rows;
+    return 0;
 }
 
 SDL_bool IsOwnAlphaBlit(SDL_Surface* src, SDL_Surface* dst) {
@@ -182,15 +217,17 @@ static int stretchNearest(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst,
     if (!isClassicSdl() || !stretchFastPathFits(src, sr, dst, dstRect)) {
         return SDL_SoftStretch(src, srcRect, dst, dstRect);
     }
+    int first = 0;
+    int rows = 0;
     switch (dst->format->BytesPerPixel) {
         case 1:
-            stretchRows<Uint8>(src, sr, dst, dstRect);
+            stretchRows<Uint8>(src, sr, dst, dstRect, sr->y, sr->y + sr->h - 1, &first, &rows);
             break;
         case 2:
-            stretchRows<Uint16>(src, sr, dst, dstRect);
+            stretchRows<Uint16>(src, sr, dst, dstRect, sr->y, sr->y + sr->h - 1, &first, &rows);
             break;
         default:
-            stretchRows<Uint32>(src, sr, dst, dstRect);
+            stretchRows<Uint32>(src, sr, dst, dstRect, sr->y, sr->y + sr->h - 1, &first, &rows);
             break;
     }
     return 0;
@@ -224,8 +261,8 @@ static bool stretchFastPathFits(SDL_Surface* src, const SDL_Rect* sr, SDL_Surfac
 // (the quotient truncated); each time it reaches a whole step, the next source row or column is
 // taken. Rows are stepped here as SDL steps them; columns once into stretchColumns.
 template <typename Pixel>
-static void stretchRows(SDL_Surface* src, const SDL_Rect* sr, SDL_Surface* dst,
-                        const SDL_Rect* dr) {
+static void stretchRows(SDL_Surface* src, const SDL_Rect* sr, SDL_Surface* dst, const SDL_Rect* dr,
+                        int firstSource, int lastSource, int* firstRow, int* rows) {
     const int srcW = sr->w;
     const int dstW = dr->w;
     const bool oneToOne = srcW == dstW;
@@ -237,12 +274,18 @@ static void stretchRows(SDL_Surface* src, const SDL_Rect* sr, SDL_Surface* dst,
             runSources = planRuns(dstW, &storePixels);
         }
     }
+    // The window's pixels go to the display server right after the frame: they are built in a
+    // cached row and streamed out, instead of being read into this core's cache first.
+    const bool stream =
+        sizeof(Pixel) == 4 && dst == SDL_GetVideoSurface() && dstW >= STREAM_MIN_PIXELS;
 
     const size_t rowBytes = (size_t)dstW * sizeof(Pixel);
     int pos = 0x10000;
     const int inc = (sr->h << 16) / dr->h;
     int srcRow = sr->y - 1;
     const Uint8* prevRow = NULL;
+    *firstRow = 0;
+    *rows = 0;
     for (int r = 0; r < dr->h; r++) {
         bool advanced = false;
         while (pos >= 0x10000) {
@@ -251,25 +294,62 @@ static void stretchRows(SDL_Surface* src, const SDL_Rect* sr, SDL_Surface* dst,
             advanced = true;
         }
         pos += inc;
+        if (srcRow < firstSource) {
+            continue;
+        }
+        if (srcRow > lastSource) {
+            break;
+        }
+        if (*rows == 0) {
+            *firstRow = dr->y + r;
+        }
+        (*rows)++;
         Uint8* out =
             (Uint8*)dst->pixels + (size_t)(dr->y + r) * dst->pitch + (size_t)dr->x * sizeof(Pixel);
-        if (!advanced) {
+        Pixel* built = stream ? (Pixel*)streamBuffer : (Pixel*)out;
+        if (!advanced && !stream) {
             memcpy(out, prevRow, rowBytes);
             continue;
         }
-        const Pixel* in =
-            (const Pixel*)((const Uint8*)src->pixels + (size_t)srcRow * src->pitch) + sr->x;
-        if (oneToOne) {
-            memcpy(out, in, rowBytes);
-        } else if (runSources > 0) {
-            writeRunRow((const Uint32*)in, (Uint32*)out, dstW, runSources, storePixels);
-        } else {
-            Pixel* o = (Pixel*)out;
-            for (int i = 0; i < dstW; i++) {
-                o[i] = in[stretchColumns[i]];
+        if (advanced) {
+            const Pixel* in =
+                (const Pixel*)((const Uint8*)src->pixels + (size_t)srcRow * src->pitch) + sr->x;
+            if (oneToOne) {
+                memcpy(built, in, rowBytes);
+            } else if (runSources > 0) {
+                writeRunRow((const Uint32*)in, (Uint32*)built, dstW, runSources, storePixels);
+            } else {
+                for (int i = 0; i < dstW; i++) {
+                    built[i] = in[stretchColumns[i]];
+                }
             }
+            prevRow = out;
         }
-        prevRow = out;
+        if (stream) {
+            streamRow((Uint32*)out, streamBuffer, dstW);
+        }
+    }
+#if defined(__SSE2__)
+    if (stream) {
+        _mm_sfence();
+    }
+#endif
+}
+
+// Copies n pixels with stores that bypass the cache wherever the destination is 16-byte aligned.
+static void streamRow(Uint32* out, const Uint32* in, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    while (i < n && ((uintptr_t)(out + i) & 15) != 0) {
+        out[i] = in[i];
+        i++;
+    }
+    for (; i + 4 <= n; i += 4) {
+        _mm_stream_si128((__m128i*)(out + i), _mm_loadu_si128((const __m128i*)(in + i)));
+    }
+#endif
+    for (; i < n; i++) {
+        out[i] = in[i];
     }
 }
 

@@ -9,7 +9,9 @@
 #include <random>
 #include <string>
 
+#include "bitflag.h"
 #include "game.h"
+#include "statusflag.h"
 #include "support.h"
 #include "utils.h"
 
@@ -393,8 +395,61 @@ TEST_F(StretchEquivalence, RandomStretchesMatchThePlainFunction) {
     }
 }
 
-// The frame in a 32-bit window: only the bands are cleared, yet the window ends up exactly as a
-// whole clear followed by SDL's own stretch of the overlay leaves it, even over old content.
+// Overlay rows 10 to 12 at 1920 x 1080 (factor 2.25, step (480 << 16) / 1080 = 29127): window row
+// r takes overlay row r * 29127 >> 16, so rows 23 (669921 >> 16 = 10) to 29 (844683 >> 16 = 12),
+// and nothing else is touched. An empty range draws nothing; a cut stretch and other depths are
+// left to the whole stretch.
+TEST_F(StretchEquivalence, LimitedToRowsWritesJustTheirWindowRows) {
+    if (!ClassicSdl()) {
+        GTEST_SKIP() << "the limited stretch is the classic SDL 1.2 stretch's";
+    }
+    std::mt19937 rng(41);
+    SDL_Surface* overlay = MakeSurface(640, 480, 32);
+    FillRandom(overlay, rng);
+    SDL_Surface* window = MakeSurface(1920, 1080, 32);
+    SDL_Surface* whole = MakeSurface(1920, 1080, 32);
+    const Uint32 untouched = 0xA5A5A5A5u;
+    SDL_FillRect(window, NULL, untouched);
+    SDL_Rect picture = {240, 0, 1440, 1080};
+    ASSERT_EQ(SDL_SoftStretch(overlay, NULL, whole, &picture), 0);
+
+    const Vec2 pos = {240.0f, 0.0f};
+    const Vec2 scale = {2.25f, 2.25f};
+    SDL_Rect written = {0, 0, 0, 0};
+    ASSERT_EQ(BlitSurfaceScaledRows(overlay, window, pos, scale, 10, 12, &written), 0);
+    EXPECT_EQ(written.x, 240);
+    EXPECT_EQ(written.y, 23);
+    EXPECT_EQ(written.w, 1440);
+    EXPECT_EQ(written.h, 7);
+    for (int y = 0; y < 1080; y++) {
+        for (int x = 0; x < 1920; x += 7) {
+            const bool inside = y >= 23 && y <= 29 && x >= 240 && x < 1680;
+            ASSERT_EQ(GetPixel32(window, x, y), inside ? GetPixel32(whole, x, y) : untouched)
+                << x << "," << y;
+        }
+    }
+
+    SDL_FillRect(window, NULL, untouched);
+    EXPECT_EQ(BlitSurfaceScaledRows(overlay, window, pos, scale, 1, 0, &written), 0);
+    EXPECT_EQ(written.h, 0);
+    EXPECT_EQ(BlitSurfaceScaledRows(overlay, window, Vec2{481.0f, 0.0f}, scale, 0, 479, &written),
+              1);
+    SDL_Surface* window16 = MakeSurface(1920, 1080, 16);
+    SDL_Surface* overlay16 = MakeSurface(640, 480, 16);
+    EXPECT_EQ(BlitSurfaceScaledRows(overlay16, window16, pos, scale, 0, 479, &written), 1);
+    for (int y = 0; y < 1080; y += 3) {
+        ASSERT_EQ(GetPixel32(window, 240 + y, y), untouched);
+    }
+    SDL_FreeSurface(overlay16);
+    SDL_FreeSurface(window16);
+    SDL_FreeSurface(whole);
+    SDL_FreeSurface(window);
+    SDL_FreeSurface(overlay);
+}
+
+// The frame in a 32-bit window: only the bands are cleared, and after the first frame only the
+// rows whose overlay rows changed are copied, yet the window ends up exactly as a whole clear
+// followed by SDL's own stretch of the overlay leaves it, even over a new mode's old content.
 class FrameWindow : public testing::Test {
   protected:
     void SetUp() override {
@@ -432,9 +487,9 @@ TEST_F(FrameWindow, BandsClearedAloneGiveTheWholeClearsPicture) {
         testing::internal::CaptureStdout();
         ASSERT_EQ(setVideoRes(st.get(), c.w, c.h, WINDOW_RESIZABLE), 0);
         testing::internal::GetCapturedStdout();
+        // Old content everywhere: what the bands showed before the mode change must not survive.
+        Scribble(rng);
         for (int frame = 0; frame < 2; frame++) {
-            // Old content everywhere: what the bands showed before must not survive.
-            Scribble(rng);
             ASSERT_EQ(Frame(), 0);
             SDL_Surface* expected =
                 Expected(SDL_Rect{(Sint16)c.x, (Sint16)c.y, (Uint16)c.pw, (Uint16)c.ph});
@@ -456,6 +511,67 @@ TEST_F(FrameWindow, FailedCopyLeavesTheWholeWindowBlack) {
     SDL_FreeSurface(expected);
     SDL_FreeSurface(st->vScreen480);
     st->vScreen480 = overlay;
+}
+
+// A frame whose overlay did not change leaves the window as it is; a change rewrites the rows it
+// touches; a mode change rewrites everything. A mark put into the window shows which.
+TEST_F(FrameWindow, OnlyChangedRowsAreCopied) {
+    ASSERT_EQ(Frame(), 0);
+    const int bottom = st->screen->h - 1;
+    auto mark = [&] {
+        ((Uint32*)((Uint8*)st->screen->pixels + bottom * st->screen->pitch))[5] = 0x123456u;
+    };
+    auto marked = [&] { return GetPixel32(st->screen, 5, bottom) == 0x123456u; };
+    mark();
+    ASSERT_EQ(Frame(), 0);
+    EXPECT_TRUE(marked()) << "an unchanged frame rewrote the window";
+
+    // The frame-rate text is drawn at the top of the overlay, far above the mark.
+    PushKey(SDLK_f, true);
+    PushKey(SDLK_f, false);
+    ASSERT_EQ(Frame(), 0);
+    EXPECT_TRUE(marked()) << "rows that did not change were rewritten";
+    // Apart from the mark, the window is the whole copy.
+    SDL_Surface* expected = Expected(SDL_Rect{0, 0, 640, 480});
+    ((Uint32*)((Uint8*)expected->pixels + bottom * expected->pitch))[5] = 0x123456u;
+    EXPECT_EQ(FirstDifference(st->screen, expected), "");
+    SDL_FreeSurface(expected);
+
+    SetFlag(&st->statusFlags, STATUS_WINDOW_RESIZED);
+    ASSERT_EQ(Frame(), 0);
+    EXPECT_FALSE(marked()) << "a mode change kept the old window";
+}
+
+// Play at window sizes with and without bands, through every kind of change the frame shows:
+// walking, the dialogue, the overlays, the world and the modes. After every frame the window is
+// what a whole copy gives.
+TEST_F(FrameWindow, ChangedRowsKeepTheWindowEqualToAWholeCopy) {
+    std::mt19937 rng(31);
+    const SDLKey keys[] = {SDLK_DOWN, SDLK_UP, SDLK_LEFT, SDLK_RIGHT, SDLK_z,     SDLK_x,
+                           SDLK_c,    SDLK_f,  SDLK_g,    SDLK_v,     SDLK_ESCAPE};
+    const WindowCase sizes[] = {kWindows[1], kWindows[3], kWindows[9], kWindows[10], kWindows[13]};
+    bool held[sizeof(keys) / sizeof(keys[0])] = {};
+    testing::internal::CaptureStdout();
+    for (const WindowCase& c : sizes) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        ASSERT_EQ(setVideoRes(st.get(), c.w, c.h, WINDOW_RESIZABLE), 0);
+        for (int frame = 0; frame < 150; frame++) {
+            for (size_t k = 0; k < sizeof(keys) / sizeof(keys[0]); k++) {
+                // Escape only briefly: held for two seconds it quits.
+                const unsigned odds = keys[k] == SDLK_ESCAPE ? 40 : (k < 4 ? 6 : 15);
+                if (rng() % odds == 0 || (keys[k] == SDLK_ESCAPE && held[k])) {
+                    held[k] = !held[k];
+                    PushKey(keys[k], held[k]);
+                }
+            }
+            ASSERT_EQ(Frame(), 0);
+            SDL_Surface* expected =
+                Expected(SDL_Rect{(Sint16)c.x, (Sint16)c.y, (Uint16)c.pw, (Uint16)c.ph});
+            ASSERT_EQ(FirstDifference(st->screen, expected), "") << "frame " << frame;
+            SDL_FreeSurface(expected);
+        }
+    }
+    testing::internal::GetCapturedStdout();
 }
 
 } // namespace
