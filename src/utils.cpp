@@ -3,7 +3,6 @@
 // and the segment intersection test used by the slope collision.
 #include "utils.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #if defined(__SSE2__)
@@ -23,16 +22,12 @@ enum {
     // spread over one such store, or two when a pixel repeats more than four times.
     STRETCH_STORE_PIXELS = 4,
     STRETCH_MAX_RUN = 2 * STRETCH_STORE_PIXELS,
-    // Narrower window rows are cheaper through the cache than around it.
-    STREAM_MIN_PIXELS = 256,
 };
 
 // Source column of every destination column of the stretch being drawn; reused by each call.
 static Uint16 stretchColumns[STRETCH_MAX_DEST_SIDE + 1];
 // For an enlargement: how many destination columns repeat each source column.
 static Uint16 stretchRuns[STRETCH_MAX_SOURCE_SIDE + 1];
-// One enlarged row of the window, built here and then streamed out to every row that repeats it.
-alignas(16) static Uint32 streamBuffer[STRETCH_MAX_DEST_SIDE + 1];
 // 1 when the loaded SDL is the classic 1.2 library, whose stretch the fast path reproduces;
 // 0 for any other (its own stretch is used); -1 until first asked.
 static int classicSdl = -1;
@@ -50,7 +45,6 @@ static bool stretchFastPathFits(SDL_Surface* src, const SDL_Rect* sr, SDL_Surfac
 template <typename Pixel>
 static void stretchRows(SDL_Surface* src, const SDL_Rect* sr, SDL_Surface* dst, const SDL_Rect* dr,
                         int firstSource, int lastSource, int* firstRow, int* rows);
-static void streamRow(Uint32* out, const Uint32* in, int n);
 static void mapColumns(int srcW, int dstW);
 static int planRuns(int dstW, int* storePixels);
 static void writeRunRow(const Uint32* in, Uint32* out, int dstW, int runSources, int storePixels);
@@ -259,7 +253,9 @@ static bool stretchFastPathFits(SDL_Surface* src, const SDL_Rect* sr, SDL_Surfac
 
 // SDL's stepping: a 16.16 position starts at one whole step and moves by source / destination
 // (the quotient truncated); each time it reaches a whole step, the next source row or column is
-// taken. Rows are stepped here as SDL steps them; columns once into stretchColumns.
+// taken. Rows are stepped here as SDL steps them; columns once into stretchColumns. Only the
+// destination rows of source rows firstSource..lastSource are written; *firstRow and *rows say
+// which.
 template <typename Pixel>
 static void stretchRows(SDL_Surface* src, const SDL_Rect* sr, SDL_Surface* dst, const SDL_Rect* dr,
                         int firstSource, int lastSource, int* firstRow, int* rows) {
@@ -274,10 +270,6 @@ static void stretchRows(SDL_Surface* src, const SDL_Rect* sr, SDL_Surface* dst, 
             runSources = planRuns(dstW, &storePixels);
         }
     }
-    // The window's pixels go to the display server right after the frame: they are built in a
-    // cached row and streamed out, instead of being read into this core's cache first.
-    const bool stream =
-        sizeof(Pixel) == 4 && dst == SDL_GetVideoSurface() && dstW >= STREAM_MIN_PIXELS;
 
     const size_t rowBytes = (size_t)dstW * sizeof(Pixel);
     int pos = 0x10000;
@@ -306,50 +298,23 @@ static void stretchRows(SDL_Surface* src, const SDL_Rect* sr, SDL_Surface* dst, 
         (*rows)++;
         Uint8* out =
             (Uint8*)dst->pixels + (size_t)(dr->y + r) * dst->pitch + (size_t)dr->x * sizeof(Pixel);
-        Pixel* built = stream ? (Pixel*)streamBuffer : (Pixel*)out;
-        if (!advanced && !stream) {
+        if (!advanced) {
             memcpy(out, prevRow, rowBytes);
             continue;
         }
-        if (advanced) {
-            const Pixel* in =
-                (const Pixel*)((const Uint8*)src->pixels + (size_t)srcRow * src->pitch) + sr->x;
-            if (oneToOne) {
-                memcpy(built, in, rowBytes);
-            } else if (runSources > 0) {
-                writeRunRow((const Uint32*)in, (Uint32*)built, dstW, runSources, storePixels);
-            } else {
-                for (int i = 0; i < dstW; i++) {
-                    built[i] = in[stretchColumns[i]];
-                }
+        const Pixel* in =
+            (const Pixel*)((const Uint8*)src->pixels + (size_t)srcRow * src->pitch) + sr->x;
+        if (oneToOne) {
+            memcpy(out, in, rowBytes);
+        } else if (runSources > 0) {
+            writeRunRow((const Uint32*)in, (Uint32*)out, dstW, runSources, storePixels);
+        } else {
+            Pixel* o = (Pixel*)out;
+            for (int i = 0; i < dstW; i++) {
+                o[i] = in[stretchColumns[i]];
             }
-            prevRow = out;
         }
-        if (stream) {
-            streamRow((Uint32*)out, streamBuffer, dstW);
-        }
-    }
-#if defined(__SSE2__)
-    if (stream) {
-        _mm_sfence();
-    }
-#endif
-}
-
-// Copies n pixels with stores that bypass the cache wherever the destination is 16-byte aligned.
-static void streamRow(Uint32* out, const Uint32* in, int n) {
-    int i = 0;
-#if defined(__SSE2__)
-    while (i < n && ((uintptr_t)(out + i) & 15) != 0) {
-        out[i] = in[i];
-        i++;
-    }
-    for (; i + 4 <= n; i += 4) {
-        _mm_stream_si128((__m128i*)(out + i), _mm_loadu_si128((const __m128i*)(in + i)));
-    }
-#endif
-    for (; i < n; i++) {
-        out[i] = in[i];
+        prevRow = out;
     }
 }
 
