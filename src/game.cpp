@@ -32,8 +32,11 @@ typedef struct ShownOverlay {
     const void* windowPixels;
     int windowW;
     int windowH;
+    // SDL keeps the window's surface, and even its pixels, through a new mode of the same size,
+    // but never its format version.
+    unsigned int windowFormatVersion;
     const SDL_Surface* overlay; // the overlay surface that copy came from
-    bool valid;                 // false: the next copy is a whole one
+    SDL_bool valid;             // SDL_FALSE: the next copy is a whole one
 } ShownOverlay;
 
 // A key binding and the pressed bit it drives; the held bit is the pressed bit shifted by 13.
@@ -51,6 +54,7 @@ static Uint32 currentVideoFlags = 0;
 // The desktop's size before the first window, for a display that accepts any full-screen size.
 static int desktopW = 0;
 static int desktopH = 0;
+// Kept from frame to frame, like the window it describes.
 static ShownOverlay shown = {};
 
 // The order in which a key is compared with the bindings.
@@ -163,7 +167,7 @@ void FreeGame(GameState* state) {
     FreeRoomImages(&state->room);
     SDL_FreeSurface(slopegfx);
     slopegfx = NULL;
-    shown.valid = false;
+    shown.valid = SDL_FALSE;
 }
 
 int updateGame(GameState* state) {
@@ -542,7 +546,8 @@ static bool showChangedRows(GameState* state) {
     SDL_Surface* window = state->screen;
     SDL_Surface* overlay = state->vScreen480;
     if (!shown.valid || shown.window != window || shown.windowPixels != window->pixels ||
-        shown.windowW != window->w || shown.windowH != window->h || shown.overlay != overlay ||
+        shown.windowW != window->w || shown.windowH != window->h ||
+        shown.windowFormatVersion != window->format_version || shown.overlay != overlay ||
         !overlayFitsShown(overlay)) {
         return false;
     }
@@ -575,7 +580,7 @@ static bool showChangedRows(GameState* state) {
     return true;
 }
 
-// The overlay is kept whole at 32 bits.
+// The copy holds one 32-bit overlay of the size the game draws.
 static bool overlayFitsShown(const SDL_Surface* overlay) {
     return overlay->w == RES_WIDTH && overlay->h == RES_HEIGHT &&
            overlay->format->BytesPerPixel == sizeof(shown.pixels[0]) && overlay->pixels != NULL;
@@ -589,10 +594,12 @@ static void rememberShown(GameState* state, int copyResult) {
     SDL_Surface* window = state->screen;
     SDL_Surface* overlay = state->vScreen480;
     SDL_Rect none = {0, 0, 0, 0};
-    shown.valid = copyResult == 0 && overlayFitsShown(overlay) &&
-                  (window->flags & (SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_OPENGL)) == 0 &&
-                  BlitSurfaceScaledRows(overlay, window, scaling.pos,
-                                        Vec2{scaling.scale, scaling.scale}, 1, 0, &none) == 0;
+    const bool keepable =
+        copyResult == 0 && overlayFitsShown(overlay) &&
+        (window->flags & (SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_OPENGL)) == 0 &&
+        BlitSurfaceScaledRows(overlay, window, scaling.pos, Vec2{scaling.scale, scaling.scale}, 1,
+                              0, &none) == 0;
+    shown.valid = keepable ? SDL_TRUE : SDL_FALSE;
     if (!shown.valid) {
         return;
     }
@@ -600,6 +607,7 @@ static void rememberShown(GameState* state, int copyResult) {
     shown.windowPixels = window->pixels;
     shown.windowW = window->w;
     shown.windowH = window->h;
+    shown.windowFormatVersion = window->format_version;
     shown.overlay = overlay;
     for (int y = 0; y < RES_HEIGHT; y++) {
         memcpy(&shown.pixels[y * RES_WIDTH],

@@ -66,7 +66,9 @@ int UpdateDrawFrame(GameState* state);
 
 // Releases every surface the game state and the shell hold; the window stays SDL's.
 void FreeGame(GameState* state);
-// The frame's two halves, callable without the sleep (tests, soak runs, benchmarks).
+// The frame's two halves, callable without the sleep (tests, soak runs, benchmarks). drawGame
+// copies into the window only what changed since its last frame (a new window or mode gets a
+// whole copy), so nothing else may draw into the window between frames.
 int updateGame(GameState* state);
 int drawGame(GameState* state);
 // Drains SDL's event queue into the status word, the pad and the developer keys.

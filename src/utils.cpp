@@ -24,6 +24,14 @@ enum {
     STRETCH_MAX_RUN = 2 * STRETCH_STORE_PIXELS,
 };
 
+// The layout of the display's 32-bit pictures with their own alpha.
+enum : Uint32 {
+    ARGB_ALPHA = 0xFF000000u,
+    ARGB_RED = 0x00FF0000u,
+    ARGB_GREEN = 0x0000FF00u,
+    ARGB_BLUE = 0x000000FFu,
+};
+
 // Source column of every destination column of the stretch being drawn; reused by each call.
 static Uint16 stretchColumns[STRETCH_MAX_DEST_SIDE + 1];
 // For an enlargement: how many destination columns repeat each source column.
@@ -31,11 +39,9 @@ static Uint16 stretchRuns[STRETCH_MAX_SOURCE_SIDE + 1];
 // 1 when the loaded SDL is the classic 1.2 library, whose stretch the fast path reproduces;
 // 0 for any other (its own stretch is used); -1 until first asked.
 static int classicSdl = -1;
-
-constexpr Uint32 ARGB_ALPHA = 0xff000000u; // alpha of a 32-bit picture with its own alpha
-constexpr Uint32 ARGB_RED = 0x00ff0000u;
-constexpr Uint32 ARGB_GREEN = 0x0000ff00u;
-constexpr Uint32 ARGB_BLUE = 0x000000ffu;
+// 1 when SDL's own blend of a picture with its own alpha gives what blendPixel gives (the
+// library's plain C blitter; builds with assembly blitters round otherwise); -1 until probed.
+static int sdlBlendMatches = -1;
 
 static void stretchSize(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos, Vec2 scale,
                         bool warn, int* w, int* h);
@@ -53,7 +59,9 @@ static bool alphaBlitFits(SDL_Surface* src, SDL_Surface* dst);
 static int blitAlphaPicture(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst,
                             SDL_Rect* dstRect);
 static void blendRow(const Uint32* src, Uint32* dst, int w);
-static inline Uint32 blendPixel(Uint32 s, Uint32 d);
+static Uint32 blendPixel(Uint32 s, Uint32 d);
+static bool surfacesOverlap(const SDL_Surface* a, const SDL_Surface* b);
+static bool probeSdlBlend(void);
 
 SDL_Surface* LoadImage(const char* file) {
     SDL_Surface* orig = STBIMG_Load(file);
@@ -236,11 +244,7 @@ static bool stretchFastPathFits(SDL_Surface* src, const SDL_Rect* sr, SDL_Surfac
         return false;
     }
     // SDL reads and writes row by row; on surfaces sharing pixels the row copies would differ.
-    const Uint8* srcBegin = (const Uint8*)src->pixels;
-    const Uint8* srcEnd = srcBegin + (size_t)src->h * src->pitch;
-    const Uint8* dstBegin = (const Uint8*)dst->pixels;
-    const Uint8* dstEnd = dstBegin + (size_t)dst->h * dst->pitch;
-    if (srcBegin < dstEnd && dstBegin < srcEnd) {
+    if (surfacesOverlap(src, dst)) {
         return false;
     }
     if (sr->x < 0 || sr->y < 0 || sr->x + sr->w > src->w || sr->y + sr->h > src->h || sr->w == 0 ||
@@ -405,7 +409,10 @@ static bool isClassicSdl(void) {
 // time, with a branch for each. Other blits (colour keys, RLE, other layouts, locked or hardware
 // surfaces, another SDL underneath) stay with SDL_UpperBlit.
 static bool alphaBlitFits(SDL_Surface* src, SDL_Surface* dst) {
-    if (src == NULL || dst == NULL || src == dst || src->pixels == NULL || dst->pixels == NULL ||
+    // Rows are stepped by whole pixels, as SDL steps them, and blended four at a time, which SDL's
+    // pixel-by-pixel blend would not match on surfaces sharing pixels.
+    if (src == NULL || dst == NULL || src->pixels == NULL || dst->pixels == NULL ||
+        src->pitch % 4 != 0 || dst->pitch % 4 != 0 || surfacesOverlap(src, dst) ||
         src->locked != 0 || dst->locked != 0 || SDL_MUSTLOCK(src) || SDL_MUSTLOCK(dst) ||
         ((src->flags | dst->flags) & SDL_HWSURFACE) != 0 ||
         (src->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_RLEACCEL | SDL_RLEACCELOK)) !=
@@ -417,7 +424,8 @@ static bool alphaBlitFits(SDL_Surface* src, SDL_Surface* dst) {
     const SDL_PixelFormat* df = dst->format;
     return sf->BytesPerPixel == 4 && df->BytesPerPixel == 4 && sf->Amask == ARGB_ALPHA &&
            sf->Rmask == ARGB_RED && sf->Gmask == ARGB_GREEN && sf->Bmask == ARGB_BLUE &&
-           df->Rmask == ARGB_RED && df->Gmask == ARGB_GREEN && df->Bmask == ARGB_BLUE;
+           df->Rmask == ARGB_RED && df->Gmask == ARGB_GREEN && df->Bmask == ARGB_BLUE &&
+           probeSdlBlend();
 }
 
 // SDL_UpperBlit's clipping, step for step in the same 16-bit rectangle fields, then the blend.
@@ -523,7 +531,7 @@ static void blendRow(const Uint32* src, Uint32* dst, int w) {
 // The classic library's blend of one pixel: red and blue side by side, then green, each
 // difference scaled by alpha / 256 in unsigned 32-bit arithmetic; an opaque pixel replaces the
 // colour; the destination keeps its own top byte either way.
-static inline Uint32 blendPixel(Uint32 s, Uint32 d) {
+static Uint32 blendPixel(Uint32 s, Uint32 d) {
     const Uint32 a = s >> 24;
     const Uint32 keep = d & ARGB_ALPHA;
     if (a == 0) {
@@ -540,4 +548,49 @@ static inline Uint32 blendPixel(Uint32 s, Uint32 d) {
     const Uint32 dG = d & ARGB_GREEN;
     const Uint32 g = (dG + ((sG - dG) * a >> 8)) & ARGB_GREEN;
     return rb | g | keep;
+}
+
+static bool surfacesOverlap(const SDL_Surface* a, const SDL_Surface* b) {
+    const Uint8* aBegin = (const Uint8*)a->pixels;
+    const Uint8* aEnd = aBegin + (size_t)a->h * a->pitch;
+    const Uint8* bBegin = (const Uint8*)b->pixels;
+    const Uint8* bEnd = bBegin + (size_t)b->h * b->pitch;
+    return aBegin < bEnd && bBegin < aEnd;
+}
+
+// Once: SDL's own blend of pixels whose rounding tells its blitters apart, onto destinations
+// with and without an alpha channel, against blendPixel.
+static bool probeSdlBlend(void) {
+    if (sdlBlendMatches >= 0) {
+        return sdlBlendMatches == 1;
+    }
+    const Uint32 src[] = {0x80FF0000u, 0x01FFFFFFu, 0xFE123456u, 0x7F00FF00u,
+                          0xC0ABCDEFu, 0x00FFFFFFu, 0xFF000000u, 0x40808080u};
+    const Uint32 dst[] = {0x000000FFu, 0x00000000u, 0x00FFFFFFu, 0xAB654321u,
+                          0x12345678u, 0xFFFFFFFFu, 0x00FFFFFFu, 0x7F7F7F7Fu};
+    constexpr int count = (int)(sizeof(src) / sizeof(src[0]));
+    SDL_Surface* picture = SDL_CreateRGBSurface(SDL_SWSURFACE, count, 1, 32, ARGB_RED, ARGB_GREEN,
+                                                ARGB_BLUE, ARGB_ALPHA);
+    bool same = picture != NULL && SDL_SetAlpha(picture, SDL_SRCALPHA, SDL_ALPHA_OPAQUE) == 0;
+    const Uint32 dstAlphas[] = {0u, ARGB_ALPHA};
+    for (Uint32 dstAlpha : dstAlphas) {
+        SDL_Surface* onto = SDL_CreateRGBSurface(SDL_SWSURFACE, count, 1, 32, ARGB_RED, ARGB_GREEN,
+                                                 ARGB_BLUE, dstAlpha);
+        if (!same || onto == NULL) {
+            SDL_FreeSurface(onto);
+            same = false;
+            break;
+        }
+        memcpy(picture->pixels, src, sizeof(src));
+        memcpy(onto->pixels, dst, sizeof(dst));
+        SDL_Rect at = {0, 0, 0, 0};
+        same = SDL_UpperBlit(picture, NULL, onto, &at) == 0;
+        for (int i = 0; same && i < count; i++) {
+            same = ((const Uint32*)onto->pixels)[i] == blendPixel(src[i], dst[i]);
+        }
+        SDL_FreeSurface(onto);
+    }
+    SDL_FreeSurface(picture);
+    sdlBlendMatches = same ? 1 : 0;
+    return same;
 }

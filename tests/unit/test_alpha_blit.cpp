@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "game.h"
 #include "support.h"
@@ -177,6 +179,42 @@ TEST_F(AlphaBlit, ClippingMatchesSdl) {
     SDL_FreeSurface(dst);
 }
 
+// Rows padded to a whole number of pixels are blended here, others are SDL's (which steps its rows
+// by whole pixels); either way the pixels are SDL's.
+TEST_F(AlphaBlit, PaddedRowsMatchSdl) {
+    std::mt19937 rng(11);
+    for (int padding : {12, 6}) {
+        SCOPED_TRACE("padding " + std::to_string(padding));
+        const int w = 9;
+        const int h = 7;
+        const int pitch = w * 4 + padding;
+        std::vector<Uint8> srcBytes((size_t)pitch * h);
+        std::vector<Uint8> dstBytes((size_t)pitch * h);
+        for (Uint8& b : srcBytes) {
+            b = (Uint8)rng();
+        }
+        for (Uint8& b : dstBytes) {
+            b = (Uint8)rng();
+        }
+        std::vector<Uint8> sdlBytes = dstBytes;
+        SDL_Surface* src = SDL_CreateRGBSurfaceFrom(srcBytes.data(), w, h, 32, pitch, R_MASK,
+                                                    G_MASK, B_MASK, A_MASK);
+        SDL_SetAlpha(src, SDL_SRCALPHA, SDL_ALPHA_OPAQUE);
+        SDL_Surface* dst =
+            SDL_CreateRGBSurfaceFrom(dstBytes.data(), w, h, 32, pitch, R_MASK, G_MASK, B_MASK, 0);
+        SDL_Surface* viaSdl =
+            SDL_CreateRGBSurfaceFrom(sdlBytes.data(), w, h, 32, pitch, R_MASK, G_MASK, B_MASK, 0);
+        EXPECT_EQ(IsOwnAlphaBlit(src, dst) == SDL_TRUE, padding % 4 == 0);
+        SDL_Rect at = {0, 0, 0, 0};
+        ASSERT_EQ(SDL_UpperBlit(src, NULL, viaSdl, &at), 0);
+        ASSERT_EQ(BlitSurfaceCoords(src, NULL, dst, Vec2{0.0f, 0.0f}), 0);
+        EXPECT_EQ(dstBytes, sdlBytes);
+        SDL_FreeSurface(viaSdl);
+        SDL_FreeSurface(dst);
+        SDL_FreeSurface(src);
+    }
+}
+
 // A colour key, a picture without alpha, a surface alpha instead of pixel alpha, and a 16-bit
 // destination are SDL's to draw; the result is SDL's all the same.
 TEST_F(AlphaBlit, OtherBlitsStayWithSdl) {
@@ -193,6 +231,11 @@ TEST_F(AlphaBlit, OtherBlitsStayWithSdl) {
     EXPECT_FALSE(IsOwnAlphaBlit(noAlphaFlag, dst));
     EXPECT_FALSE(IsOwnAlphaBlit(picture, dst16));
     EXPECT_FALSE(IsOwnAlphaBlit(picture, picture));
+    // Two surfaces over the same pixels, one pixel apart.
+    SDL_Surface* shifted = SDL_CreateRGBSurfaceFrom((Uint32*)picture->pixels + 1, 3, 4, 32,
+                                                    picture->pitch, R_MASK, G_MASK, B_MASK, 0);
+    EXPECT_FALSE(IsOwnAlphaBlit(picture, shifted));
+    SDL_FreeSurface(shifted);
     EXPECT_FALSE(IsOwnAlphaBlit(NULL, dst));
     EXPECT_EQ(BlitSurfaceCoords(NULL, NULL, dst, Vec2{0.0f, 0.0f}), -1);
 

@@ -434,6 +434,20 @@ TEST_F(StretchEquivalence, LimitedToRowsWritesJustTheirWindowRows) {
     EXPECT_EQ(written.h, 0);
     EXPECT_EQ(BlitSurfaceScaledRows(overlay, window, Vec2{481.0f, 0.0f}, scale, 0, 479, &written),
               1);
+    // A shrink to 320 x 240 (step 131072): window row r takes overlay row 2r, so rows 11 to 13
+    // give the single row 6, and row 11 alone gives none.
+    SDL_Surface* small = MakeSurface(320, 240, 32);
+    ASSERT_EQ(
+        BlitSurfaceScaledRows(overlay, small, Vec2{0.0f, 0.0f}, Vec2{0.5f, 0.5f}, 11, 13, &written),
+        0);
+    EXPECT_EQ(written.y, 6);
+    EXPECT_EQ(written.h, 1);
+    EXPECT_EQ(GetPixel32(small, 17, 6), GetPixel32(overlay, 34, 12));
+    ASSERT_EQ(
+        BlitSurfaceScaledRows(overlay, small, Vec2{0.0f, 0.0f}, Vec2{0.5f, 0.5f}, 11, 11, &written),
+        0);
+    EXPECT_EQ(written.h, 0);
+    SDL_FreeSurface(small);
     SDL_Surface* window16 = MakeSurface(1920, 1080, 16);
     SDL_Surface* overlay16 = MakeSurface(640, 480, 16);
     EXPECT_EQ(BlitSurfaceScaledRows(overlay16, window16, pos, scale, 0, 479, &written), 1);
@@ -542,14 +556,29 @@ TEST_F(FrameWindow, OnlyChangedRowsAreCopied) {
     EXPECT_FALSE(marked()) << "a mode change kept the old window";
 }
 
+// SDL keeps the window's surface and pixels through a new mode of the same size, which it clears;
+// the frame after it must still copy the whole overlay.
+TEST_F(FrameWindow, WindowReplacedAtTheSameSizeIsCopiedWhole) {
+    ASSERT_EQ(Frame(), 0);
+    ASSERT_EQ(Frame(), 0);
+    st->screen = SDL_SetVideoMode(640, 480, 0, WINDOW_RESIZABLE);
+    ASSERT_NE(st->screen, nullptr);
+    ASSERT_EQ(Frame(), 0);
+    SDL_Surface* expected = Expected(SDL_Rect{0, 0, 640, 480});
+    EXPECT_EQ(FirstDifference(st->screen, expected), "");
+    SDL_FreeSurface(expected);
+}
+
 // Play at window sizes with and without bands, through every kind of change the frame shows:
 // walking, the dialogue, the overlays, the world and the modes. After every frame the window is
 // what a whole copy gives.
 TEST_F(FrameWindow, ChangedRowsKeepTheWindowEqualToAWholeCopy) {
     std::mt19937 rng(31);
-    const SDLKey keys[] = {SDLK_DOWN, SDLK_UP, SDLK_LEFT, SDLK_RIGHT, SDLK_z,     SDLK_x,
-                           SDLK_c,    SDLK_f,  SDLK_g,    SDLK_v,     SDLK_ESCAPE};
-    const WindowCase sizes[] = {kWindows[1], kWindows[3], kWindows[9], kWindows[10], kWindows[13]};
+    const SDLKey keys[] = {SDLK_DOWN, SDLK_UP, SDLK_LEFT, SDLK_RIGHT, SDLK_z,  SDLK_x,
+                           SDLK_c,    SDLK_f,  SDLK_g,    SDLK_v,     SDLK_F6, SDLK_ESCAPE};
+    // A shrink, enlargements by whole and by broken factors, bands beside and above and below.
+    const WindowCase sizes[] = {kWindows[0],  kWindows[1],  kWindows[3], kWindows[9],
+                                kWindows[10], kWindows[11], kWindows[13]};
     bool held[sizeof(keys) / sizeof(keys[0])] = {};
     testing::internal::CaptureStdout();
     for (const WindowCase& c : sizes) {
@@ -557,18 +586,25 @@ TEST_F(FrameWindow, ChangedRowsKeepTheWindowEqualToAWholeCopy) {
         ASSERT_EQ(setVideoRes(st.get(), c.w, c.h, WINDOW_RESIZABLE), 0);
         for (int frame = 0; frame < 150; frame++) {
             for (size_t k = 0; k < sizeof(keys) / sizeof(keys[0]); k++) {
-                // Escape only briefly: held for two seconds it quits.
-                const unsigned odds = keys[k] == SDLK_ESCAPE ? 40 : (k < 4 ? 6 : 15);
+                // Escape only briefly, as held for two seconds it quits; the reload now and then.
+                const unsigned odds =
+                    keys[k] == SDLK_ESCAPE ? 40 : (keys[k] == SDLK_F6 ? 120 : (k < 4 ? 6 : 15));
                 if (rng() % odds == 0 || (keys[k] == SDLK_ESCAPE && held[k])) {
                     held[k] = !held[k];
                     PushKey(keys[k], held[k]);
                 }
             }
             ASSERT_EQ(Frame(), 0);
+            // The reload opens its own 640 x 480 window; the size under test comes back after.
+            const bool reloaded = st->screen->w != c.w || st->screen->h != c.h;
             SDL_Surface* expected =
-                Expected(SDL_Rect{(Sint16)c.x, (Sint16)c.y, (Uint16)c.pw, (Uint16)c.ph});
+                Expected(reloaded ? SDL_Rect{0, 0, 640, 480}
+                                  : SDL_Rect{(Sint16)c.x, (Sint16)c.y, (Uint16)c.pw, (Uint16)c.ph});
             ASSERT_EQ(FirstDifference(st->screen, expected), "") << "frame " << frame;
             SDL_FreeSurface(expected);
+            if (reloaded) {
+                ASSERT_EQ(setVideoRes(st.get(), c.w, c.h, WINDOW_RESIZABLE), 0);
+            }
         }
     }
     testing::internal::GetCapturedStdout();
