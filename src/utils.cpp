@@ -62,6 +62,8 @@ static void blendRow(const Uint32* src, Uint32* dst, int w);
 static Uint32 blendPixel(Uint32 s, Uint32 d);
 static bool surfacesOverlap(const SDL_Surface* a, const SDL_Surface* b);
 static bool probeSdlBlend(void);
+static void clipAxis(int partStart, int partSize, int pictureSize, int clipStart, int clipSize,
+                     Sint16* dstStart, int* srcStart, int* size);
 
 SDL_Surface* LoadImage(const char* file) {
     SDL_Surface* orig = STBIMG_Load(file);
@@ -431,50 +433,14 @@ static bool alphaBlitFits(SDL_Surface* src, SDL_Surface* dst) {
 // SDL_UpperBlit's clipping, step for step in the same 16-bit rectangle fields, then the blend.
 static int blitAlphaPicture(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst,
                             SDL_Rect* dstRect) {
+    const SDL_Rect whole = {0, 0, (Uint16)src->w, (Uint16)src->h};
+    const SDL_Rect* part = srcRect != NULL ? srcRect : &whole;
     int srcX = 0;
     int srcY = 0;
-    int w = src->w;
-    int h = src->h;
-    if (srcRect != NULL) {
-        srcX = srcRect->x;
-        w = srcRect->w;
-        if (srcX < 0) {
-            w += srcX;
-            dstRect->x = (Sint16)(dstRect->x - srcX);
-            srcX = 0;
-        }
-        w = src->w - srcX < w ? src->w - srcX : w;
-        srcY = srcRect->y;
-        h = srcRect->h;
-        if (srcY < 0) {
-            h += srcY;
-            dstRect->y = (Sint16)(dstRect->y - srcY);
-            srcY = 0;
-        }
-        h = src->h - srcY < h ? src->h - srcY : h;
-    }
-
-    const SDL_Rect* clip = &dst->clip_rect;
-    int d = clip->x - dstRect->x;
-    if (d > 0) {
-        w -= d;
-        dstRect->x = (Sint16)(dstRect->x + d);
-        srcX += d;
-    }
-    d = dstRect->x + w - clip->x - clip->w;
-    if (d > 0) {
-        w -= d;
-    }
-    d = clip->y - dstRect->y;
-    if (d > 0) {
-        h -= d;
-        dstRect->y = (Sint16)(dstRect->y + d);
-        srcY += d;
-    }
-    d = dstRect->y + h - clip->y - clip->h;
-    if (d > 0) {
-        h -= d;
-    }
+    int w = 0;
+    int h = 0;
+    clipAxis(part->x, part->w, src->w, dst->clip_rect.x, dst->clip_rect.w, &dstRect->x, &srcX, &w);
+    clipAxis(part->y, part->h, src->h, dst->clip_rect.y, dst->clip_rect.h, &dstRect->y, &srcY, &h);
     if (w <= 0 || h <= 0) {
         dstRect->w = 0;
         dstRect->h = 0;
@@ -593,4 +559,30 @@ static bool probeSdlBlend(void) {
     SDL_FreeSurface(picture);
     sdlBlendMatches = same ? 1 : 0;
     return same;
+}
+
+// One axis of SDL_UpperBlit's clipping: the source range cut to the picture (a negative start
+// moves the destination on), then the destination range cut to the clip rectangle.
+static void clipAxis(int partStart, int partSize, int pictureSize, int clipStart, int clipSize,
+                     Sint16* dstStart, int* srcStart, int* size) {
+    int start = partStart;
+    int n = partSize;
+    if (start < 0) {
+        n += start;
+        *dstStart = (Sint16)(*dstStart - start);
+        start = 0;
+    }
+    n = pictureSize - start < n ? pictureSize - start : n;
+    int cut = clipStart - *dstStart;
+    if (cut > 0) {
+        n -= cut;
+        *dstStart = (Sint16)(*dstStart + cut);
+        start += cut;
+    }
+    cut = *dstStart + n - clipStart - clipSize;
+    if (cut > 0) {
+        n -= cut;
+    }
+    *srcStart = start;
+    *size = n;
 }
