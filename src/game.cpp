@@ -1,6 +1,7 @@
 // The game shell: start-up and the F6 reload (InitGame), the fixed 33 ms frame, the event
 // handler with its developer keys, the video mode and the letterboxed scaling of the overlay
-// screen into the window, and the content of the demo classroom.
+// screen into the window (only its changed rows after the first frame), and the content of the
+// demo classroom.
 #include "game.h"
 
 #include <cstdio>

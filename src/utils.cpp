@@ -538,24 +538,28 @@ static bool probeSdlBlend(void) {
     SDL_Surface* picture = SDL_CreateRGBSurface(SDL_SWSURFACE, count, 1, 32, ARGB_RED, ARGB_GREEN,
                                                 ARGB_BLUE, ARGB_ALPHA);
     bool same = picture != NULL && SDL_SetAlpha(picture, SDL_SRCALPHA, SDL_ALPHA_OPAQUE) == 0;
-    const Uint32 dstAlphas[] = {0u, ARGB_ALPHA};
-    for (Uint32 dstAlpha : dstAlphas) {
-        SDL_Surface* onto = SDL_CreateRGBSurface(SDL_SWSURFACE, count, 1, 32, ARGB_RED, ARGB_GREEN,
-                                                 ARGB_BLUE, dstAlpha);
-        if (!same || onto == NULL) {
-            SDL_FreeSurface(onto);
-            same = false;
+    // Both destinations live at once: SDL keeps a picture's blit set-up for one destination
+    // address, which a second surface allocated after freeing the first could take over.
+    SDL_Surface* onto[] = {
+        SDL_CreateRGBSurface(SDL_SWSURFACE, count, 1, 32, ARGB_RED, ARGB_GREEN, ARGB_BLUE, 0),
+        SDL_CreateRGBSurface(SDL_SWSURFACE, count, 1, 32, ARGB_RED, ARGB_GREEN, ARGB_BLUE,
+                             ARGB_ALPHA),
+    };
+    for (SDL_Surface* d : onto) {
+        same = same && d != NULL;
+        if (!same) {
             break;
         }
         memcpy(picture->pixels, src, sizeof(src));
-        memcpy(onto->pixels, dst, sizeof(dst));
+        memcpy(d->pixels, dst, sizeof(dst));
         SDL_Rect at = {0, 0, 0, 0};
-        same = SDL_UpperBlit(picture, NULL, onto, &at) == 0;
+        same = SDL_UpperBlit(picture, NULL, d, &at) == 0;
         for (int i = 0; same && i < count; i++) {
-            same = ((const Uint32*)onto->pixels)[i] == blendPixel(src[i], dst[i]);
+            same = ((const Uint32*)d->pixels)[i] == blendPixel(src[i], dst[i]);
         }
-        SDL_FreeSurface(onto);
     }
+    SDL_FreeSurface(onto[0]);
+    SDL_FreeSurface(onto[1]);
     SDL_FreeSurface(picture);
     sdlBlendMatches = same ? 1 : 0;
     return same;

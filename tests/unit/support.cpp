@@ -112,3 +112,9 @@ long ResidentKb(void) {
     }
     return resident * 4;
 }
+
+bool ClassicSdl(void) {
+    const int compatFirstPatch = 50;
+    const SDL_version* v = SDL_Linked_Version();
+    return v->major == 1 && v->minor == 2 && v->patch < compatFirstPatch;
+}

@@ -15,6 +15,8 @@ SDL_Surface* MakeSurface32(int w, int h);
 Uint32 GetPixel32(SDL_Surface* s, int x, int y);
 // The pixel's colour as 0xRRGGBB, whatever the surface's masks.
 Uint32 GetRGB(SDL_Surface* s, int x, int y);
+// True under the classic SDL 1.2 library, false under sdl12-compat (1.2.50 and later).
+bool ClassicSdl(void);
 // A path under the repository.
 std::string SourcePath(const char* rel);
 // A path under the shared test data.

@@ -19,11 +19,6 @@ constexpr Uint32 R_MASK = 0x00FF0000u;
 constexpr Uint32 G_MASK = 0x0000FF00u;
 constexpr Uint32 B_MASK = 0x000000FFu;
 
-bool ClassicSdl(void) {
-    const SDL_version* v = SDL_Linked_Version();
-    return v->major == 1 && v->minor == 2 && v->patch < 50;
-}
-
 // A picture as LoadImage gives them: 32-bit with its own alpha, blended when blitted.
 SDL_Surface* MakePicture(int w, int h) {
     SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, R_MASK, G_MASK, B_MASK, A_MASK);
@@ -71,9 +66,13 @@ TEST_F(AlphaBlit, EveryValueAndAlphaBlendsAsSdlDoes) {
     SDL_Surface* plain = MakeSurface32(256, 256);
     SDL_Surface* withAlpha =
         SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, 32, R_MASK, G_MASK, B_MASK, A_MASK);
+    // Each SDL destination lives as long as the test: SDL keeps the picture's blit set-up for one
+    // destination address, which a later surface at the same address would take over.
+    SDL_Surface* viaSdlPlain = SDL_ConvertSurface(plain, plain->format, SDL_SWSURFACE);
+    SDL_Surface* viaSdlWithAlpha = SDL_ConvertSurface(withAlpha, withAlpha->format, SDL_SWSURFACE);
     for (SDL_Surface* dst : {plain, withAlpha}) {
         ASSERT_TRUE(IsOwnAlphaBlit(src, dst));
-        SDL_Surface* viaSdl = SDL_ConvertSurface(dst, dst->format, SDL_SWSURFACE);
+        SDL_Surface* viaSdl = dst == plain ? viaSdlPlain : viaSdlWithAlpha;
         int mismatches = 0;
         for (Uint32 a = 0; a < 256 && mismatches == 0; a++) {
             for (int y = 0; y < 256; y++) {
@@ -96,8 +95,9 @@ TEST_F(AlphaBlit, EveryValueAndAlphaBlendsAsSdlDoes) {
                 mismatches++;
             }
         }
-        SDL_FreeSurface(viaSdl);
     }
+    SDL_FreeSurface(viaSdlWithAlpha);
+    SDL_FreeSurface(viaSdlPlain);
     SDL_FreeSurface(withAlpha);
     SDL_FreeSurface(plain);
     SDL_FreeSurface(src);
@@ -179,8 +179,8 @@ TEST_F(AlphaBlit, ClippingMatchesSdl) {
     SDL_FreeSurface(dst);
 }
 
-// Rows padded to a whole number of pixels are blended here, others are SDL's (which steps its rows
-// by whole pixels); either way the pixels are SDL's.
+// Rows padded to a whole number of pixels are blended here, others are left to SDL (which steps
+// its rows by whole pixels): the pixel comparison checks the first, the path check the second.
 TEST_F(AlphaBlit, PaddedRowsMatchSdl) {
     std::mt19937 rng(11);
     for (int padding : {12, 6}) {
@@ -237,6 +237,16 @@ TEST_F(AlphaBlit, OtherBlitsStayWithSdl) {
     EXPECT_FALSE(IsOwnAlphaBlit(picture, shifted));
     SDL_FreeSurface(shifted);
     EXPECT_FALSE(IsOwnAlphaBlit(NULL, dst));
+    SDL_Surface* rle = MakePicture(4, 4);
+    SDL_SetAlpha(rle, SDL_SRCALPHA | SDL_RLEACCEL, SDL_ALPHA_OPAQUE);
+    EXPECT_FALSE(IsOwnAlphaBlit(rle, dst));
+    SDL_FreeSurface(rle);
+    // A locked surface is SDL's to refuse, with its result and its message.
+    ASSERT_EQ(SDL_LockSurface(picture), 0);
+    EXPECT_FALSE(IsOwnAlphaBlit(picture, dst));
+    EXPECT_EQ(BlitSurfaceCoords(picture, NULL, dst, Vec2{0.0f, 0.0f}), -1);
+    EXPECT_STREQ(SDL_GetError(), "Surfaces must not be locked during blit");
+    SDL_UnlockSurface(picture);
     EXPECT_EQ(BlitSurfaceCoords(NULL, NULL, dst, Vec2{0.0f, 0.0f}), -1);
 
     // Without the alpha flag the picture is copied, alpha or not.

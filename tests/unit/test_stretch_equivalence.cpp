@@ -24,11 +24,6 @@ int ReferenceSource(int i, int srcSize, int dstSize) {
     return (int)(((long long)i * step) >> 16);
 }
 
-bool ClassicSdl(void) {
-    const SDL_version* v = SDL_Linked_Version();
-    return v->major == 1 && v->minor == 2 && v->patch < 50;
-}
-
 SDL_Surface* MakeSurface(int w, int h, int bpp) {
     switch (bpp) {
         case 8:
@@ -530,6 +525,9 @@ TEST_F(FrameWindow, FailedCopyLeavesTheWholeWindowBlack) {
 // A frame whose overlay did not change leaves the window as it is; a change rewrites the rows it
 // touches; a mode change rewrites everything. A mark put into the window shows which.
 TEST_F(FrameWindow, OnlyChangedRowsAreCopied) {
+    if (!ClassicSdl()) {
+        GTEST_SKIP() << "changed rows are copied alone only under the classic SDL 1.2";
+    }
     ASSERT_EQ(Frame(), 0);
     const int bottom = st->screen->h - 1;
     auto mark = [&] {
@@ -574,8 +572,8 @@ TEST_F(FrameWindow, WindowReplacedAtTheSameSizeIsCopiedWhole) {
 // what a whole copy gives.
 TEST_F(FrameWindow, ChangedRowsKeepTheWindowEqualToAWholeCopy) {
     std::mt19937 rng(31);
-    const SDLKey keys[] = {SDLK_DOWN, SDLK_UP, SDLK_LEFT, SDLK_RIGHT, SDLK_z,  SDLK_x,
-                           SDLK_c,    SDLK_f,  SDLK_g,    SDLK_v,     SDLK_F6, SDLK_ESCAPE};
+    const SDLKey keys[] = {SDLK_DOWN, SDLK_UP, SDLK_LEFT, SDLK_RIGHT, SDLK_z,     SDLK_x,
+                           SDLK_c,    SDLK_f,  SDLK_g,    SDLK_v,     SDLK_ESCAPE};
     // A shrink, enlargements by whole and by broken factors, bands beside and above and below.
     const WindowCase sizes[] = {kWindows[0],  kWindows[1],  kWindows[3], kWindows[9],
                                 kWindows[10], kWindows[11], kWindows[13]};
@@ -586,13 +584,17 @@ TEST_F(FrameWindow, ChangedRowsKeepTheWindowEqualToAWholeCopy) {
         ASSERT_EQ(setVideoRes(st.get(), c.w, c.h, WINDOW_RESIZABLE), 0);
         for (int frame = 0; frame < 150; frame++) {
             for (size_t k = 0; k < sizeof(keys) / sizeof(keys[0]); k++) {
-                // Escape only briefly, as held for two seconds it quits; the reload now and then.
-                const unsigned odds =
-                    keys[k] == SDLK_ESCAPE ? 40 : (keys[k] == SDLK_F6 ? 120 : (k < 4 ? 6 : 15));
+                // Escape only briefly, as held for two seconds it quits.
+                const unsigned odds = keys[k] == SDLK_ESCAPE ? 40 : (k < 4 ? 6 : 15);
                 if (rng() % odds == 0 || (keys[k] == SDLK_ESCAPE && held[k])) {
                     held[k] = !held[k];
                     PushKey(keys[k], held[k]);
                 }
+            }
+            // A reload in the middle of each size's play.
+            if (frame == 75) {
+                PushKey(SDLK_F6, true);
+                PushKey(SDLK_F6, false);
             }
             ASSERT_EQ(Frame(), 0);
             // The reload opens its own 640 x 480 window; the size under test comes back after.
@@ -607,7 +609,13 @@ TEST_F(FrameWindow, ChangedRowsKeepTheWindowEqualToAWholeCopy) {
             }
         }
     }
-    testing::internal::GetCapturedStdout();
+    const std::string console = testing::internal::GetCapturedStdout();
+    size_t reloads = 0;
+    for (size_t at = console.find("Reload game requested"); at != std::string::npos;
+         at = console.find("Reload game requested", at + 1)) {
+        reloads++;
+    }
+    EXPECT_EQ(reloads, sizeof(sizes) / sizeof(sizes[0]));
 }
 
 } // namespace

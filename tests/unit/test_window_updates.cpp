@@ -36,11 +36,6 @@ extern "C" void __wrap_SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, U
 
 namespace {
 
-bool ClassicSdl(void) {
-    const SDL_version* v = SDL_Linked_Version();
-    return v->major == 1 && v->minor == 2 && v->patch < 50;
-}
-
 class WindowUpdates : public testing::Test {
   protected:
     void SetUp() override {
