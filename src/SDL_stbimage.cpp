@@ -6,6 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
+// Corrupt data can make the decoder copy bytes of its output that it has not written yet (a zlib
+// distance code of 30 or 31 reads as distance 0). Its buffers come zeroed, so such a picture
+// decodes the same every time instead of showing whatever the heap held before.
+static void* zeroedMalloc(size_t size);
+static void* zeroedRealloc(void* p, size_t oldSize, size_t newSize);
+#define STBI_MALLOC(size) zeroedMalloc(size)
+#define STBI_REALLOC_SIZED(p, oldSize, newSize) zeroedRealloc(p, oldSize, newSize)
+#define STBI_FREE(p) free(p)
+
 // The decoder is compiled here and nowhere else, with the settings the header gives it.
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -370,4 +379,18 @@ static int _STBIMG_BytesPerPixel(int channels, bool colourKeyed) {
 static const char* _STBIMG_FailureReason(void) {
     const char* reason = stbi_failure_reason();
     return reason != NULL && reason[0] != '\0' ? reason : STBIMG_UNKNOWN_REASON;
+}
+
+// Surfaces take over the decoder's pixel buffers and release them with free(), so these stay
+// malloc's own blocks.
+static void* zeroedMalloc(size_t size) {
+    return calloc(1, size);
+}
+
+static void* zeroedRealloc(void* p, size_t oldSize, size_t newSize) {
+    Uint8* grown = (Uint8*)realloc(p, newSize);
+    if (grown != NULL && newSize > oldSize) {
+        memset(grown + oldSize, 0, newSize - oldSize);
+    }
+    return grown;
 }

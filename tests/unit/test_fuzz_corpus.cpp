@@ -184,6 +184,36 @@ TEST(FuzzFoundFaults, ShortStreamReadsLostPictureData) {
     }
 }
 
+// A corrupt zlib stream made the decoder copy output bytes it had not written yet, so the picture
+// showed whatever the heap held before: the stream and memory paths disagreed from one run to
+// the next. Loaded after the heap was filled with one pattern and then another, it is the same.
+TEST(FuzzFoundFaults, UnwrittenOutputShowedOldHeapContents) {
+    const Bytes bytes =
+        RegressionBytes("fuzz_stream-crash-3eef5e36-zlib-copies-unwritten-output.png");
+    ASSERT_FALSE(bytes.empty());
+    auto loadOverOldHeap = [&](unsigned char pattern) {
+        // Freed blocks of the sizes the decoder asks for are what its next requests get.
+        std::vector<void*> blocks;
+        for (size_t size = 16; size <= 256 * 1024; size *= 2) {
+            for (int copies = 0; copies < 4; copies++) {
+                void* b = malloc(size + (size_t)copies * 24);
+                memset(b, pattern, size + (size_t)copies * 24);
+                blocks.push_back(b);
+            }
+        }
+        for (void* b : blocks) {
+            free(b);
+        }
+        return Load(Path::Memory, bytes);
+    };
+    const Outcome first = loadOverOldHeap(0xA5);
+    const Outcome second = loadOverOldHeap(0x5A);
+    ASSERT_NE(first.surface, nullptr) << first.error;
+    ExpectSame(first, second, true);
+    ExpectSame(first, Load(Path::MemoryStream, bytes), true);
+    ExpectSame(first, Load(Path::ChoppyStream, bytes), true);
+}
+
 // The decoder's reason for an unknown critical chunk starts with the chunk's four type bytes;
 // with a type of NULs the message read "Couldn't load image: !".
 TEST(FuzzFoundFaults, NulChunkTypeLeftTheReasonEmpty) {
