@@ -382,15 +382,20 @@ static const char* _STBIMG_FailureReason(void) {
 }
 
 // Surfaces take over the decoder's pixel buffers and release them with free(), so these stay
-// malloc's own blocks.
+// malloc's own blocks. calloc leaves large blocks to the system's zero pages, which a claimed
+// size of a gigabyte or two then costs nothing until written; growing a block copies only what
+// it held.
 static void* zeroedMalloc(size_t size) {
     return calloc(1, size);
 }
 
 static void* zeroedRealloc(void* p, size_t oldSize, size_t newSize) {
-    Uint8* grown = (Uint8*)realloc(p, newSize);
-    if (grown != NULL && newSize > oldSize) {
-        memset(grown + oldSize, 0, newSize - oldSize);
+    void* grown = calloc(1, newSize);
+    if (grown != NULL && p != NULL) {
+        memcpy(grown, p, oldSize < newSize ? oldSize : newSize);
+    }
+    if (grown != NULL || newSize == 0) {
+        free(p);
     }
     return grown;
 }
