@@ -34,6 +34,13 @@ enum {
     CHILD_EXIT_WAIT_MS = 5000 // a stopped child gets this long before it is killed
 };
 
+// What changes from one measured frame to the next.
+enum Scene {
+    SCENE_STILL,   // nothing: after its first frame the game copies and sends nothing
+    SCENE_TYPING,  // the box types its message one byte a frame, and starts again when done
+    SCENE_REPAINT, // every frame copied whole into the window, as after a mode change
+};
+
 constexpr double BATCH_NS = 2e6; // wall time of one measured batch
 
 constexpr size_t BYTES_PER_PIXEL = 4; // the window's depth under Xvfb -screen 0 WxHx24
@@ -71,7 +78,7 @@ static void openDialogue(GameState* st);
 template <typename Fn> static int quietly(Fn fn);
 static Span measureFloor(int w, int h, benchmark::State* state);
 static void reportFrame(benchmark::State& state, int w, int h, Span span);
-static Span timeFrames(benchmark::State& state, bool repaint);
+static Span timeFrames(benchmark::State& state, Scene scene);
 static Clocks readClocks(void);
 template <typename Fn> static Span measureBatches(benchmark::State& state, Fn step);
 static double nowNs(clockid_t clock);
@@ -102,10 +109,9 @@ static void BM_Floor(benchmark::State& state, BenchSize size) {
     state.counters["wall_ms"] = span.wallMs;
 }
 
-// The full demo frame in the real window, flip included. The scene holds still, so after the
-// first frame the game finds no changed row to copy; with repaint, every frame is copied whole
-// as after a mode change, the most a frame can cost.
-static void BM_FrameWindow(benchmark::State& state, BenchSize size, bool repaint) {
+// The full demo frame in the real window, with what it sends to the display; the scene says
+// what changes between frames, from nothing to everything.
+static void BM_FrameWindow(benchmark::State& state, BenchSize size, Scene scene) {
     if (quietly([size] { return setVideoRes(&game, size.w, size.h, WINDOW_RESIZABLE); }) != 0 ||
         game.screen->w != size.w || game.screen->h != size.h) {
         state.SkipWithError("the window size was refused");
@@ -116,12 +122,12 @@ static void BM_FrameWindow(benchmark::State& state, BenchSize size, bool repaint
         return;
     }
     openDialogue(&game);
-    reportFrame(state, size.w, size.h, timeFrames(state, repaint));
+    reportFrame(state, size.w, size.h, timeFrames(state, scene));
 }
 
 // The same frame drawn into a 32-bit software surface of the window's format. SDL_Flip of a
 // surface that is not the video surface updates nothing, so this is the frame without the flip.
-static void BM_FrameOffscreen(benchmark::State& state, BenchSize size, bool repaint) {
+static void BM_FrameOffscreen(benchmark::State& state, BenchSize size, Scene scene) {
     SDL_PixelFormat* pf = game.vScreen480->format;
     SDL_Surface* off = SDL_CreateRGBSurface(SDL_SWSURFACE, size.w, size.h, pf->BitsPerPixel,
                                             pf->Rmask, pf->Gmask, pf->Bmask, pf->Amask);
@@ -134,7 +140,7 @@ static void BM_FrameOffscreen(benchmark::State& state, BenchSize size, bool repa
     game.screen = off;
     SetFlag(&game.statusFlags, STATUS_WINDOW_RESIZED);
     openDialogue(&game);
-    Span span = timeFrames(state, repaint);
+    Span span = timeFrames(state, scene);
     game.screen = window;
     SetFlag(&game.statusFlags, STATUS_WINDOW_RESIZED);
     SDL_FreeSurface(off);
@@ -257,13 +263,14 @@ int main(int argc, char** argv) {
         std::string tag = std::to_string(s.w) + "x" + std::to_string(s.h);
         benchmark::RegisterBenchmark(("floor/" + tag).c_str(), BM_Floor, s)
             ->Unit(benchmark::kMillisecond);
-        for (bool repaint : {false, true}) {
-            const std::string kind = repaint ? "_repaint/" : "/";
-            benchmark::RegisterBenchmark(("frame_window" + kind + tag).c_str(), BM_FrameWindow, s,
-                                         repaint)
+        const std::pair<Scene, const char*> scenes[] = {
+            {SCENE_STILL, "/"}, {SCENE_TYPING, "_typing/"}, {SCENE_REPAINT, "_repaint/"}};
+        for (const auto& [scene, kind] : scenes) {
+            benchmark::RegisterBenchmark(("frame_window" + std::string(kind) + tag).c_str(),
+                                         BM_FrameWindow, s, scene)
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("frame_offscreen" + kind + tag).c_str(),
-                                         BM_FrameOffscreen, s, repaint)
+            benchmark::RegisterBenchmark(("frame_offscreen" + std::string(kind) + tag).c_str(),
+                                         BM_FrameOffscreen, s, scene)
                 ->Unit(benchmark::kMillisecond);
         }
     }
@@ -335,17 +342,26 @@ static Span measureFloor(int w, int h, benchmark::State* state) {
     });
 }
 
-static Span timeFrames(benchmark::State& state, bool repaint) {
+static Span timeFrames(benchmark::State& state, Scene scene) {
     for (int i = 0; i < WARMUP_FRAMES; i++) {
         runFrame(&game);
     }
-    if (repaint) {
-        return measureBatches(state, [] {
-            SetFlag(&game.statusFlags, STATUS_WINDOW_RESIZED);
-            runFrame(&game);
-        });
+    switch (scene) {
+        case SCENE_TYPING:
+            return measureBatches(state, [] {
+                if (game.textbox.charsDrawn >= game.room.msgs[game.textbox.msgToDraw].msg.len) {
+                    game.textbox.charsDrawn = 0;
+                }
+                runFrame(&game);
+            });
+        case SCENE_REPAINT:
+            return measureBatches(state, [] {
+                SetFlag(&game.statusFlags, STATUS_WINDOW_RESIZED);
+                runFrame(&game);
+            });
+        default:
+            return measureBatches(state, [] { runFrame(&game); });
     }
-    return measureBatches(state, [] { runFrame(&game); });
 }
 
 template <typename Fn> static Span measureBatches(benchmark::State& state, Fn step) {
