@@ -578,38 +578,53 @@ TEST_F(FrameWindow, ChangedRowsKeepTheWindowEqualToAWholeCopy) {
     const WindowCase sizes[] = {kWindows[0],  kWindows[1],  kWindows[3], kWindows[9],
                                 kWindows[10], kWindows[11], kWindows[13]};
     bool held[sizeof(keys) / sizeof(keys[0])] = {};
-    testing::internal::CaptureStdout();
-    for (const WindowCase& c : sizes) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        ASSERT_EQ(setVideoRes(st.get(), c.w, c.h, WINDOW_RESIZABLE), 0);
-        for (int frame = 0; frame < 150; frame++) {
-            for (size_t k = 0; k < sizeof(keys) / sizeof(keys[0]); k++) {
-                // Escape only briefly, as held for two seconds it quits.
-                const unsigned odds = keys[k] == SDLK_ESCAPE ? 40 : (k < 4 ? 6 : 15);
-                if (rng() % odds == 0 || (keys[k] == SDLK_ESCAPE && held[k])) {
-                    held[k] = !held[k];
-                    PushKey(keys[k], held[k]);
+    // The game's console lines are held back while it plays; the first failure, if any, is
+    // reported once they are released, so that it is seen.
+    auto play = [&]() -> std::string {
+        for (const WindowCase& c : sizes) {
+            const std::string where = std::to_string(c.w) + "x" + std::to_string(c.h);
+            if (setVideoRes(st.get(), c.w, c.h, WINDOW_RESIZABLE) != 0) {
+                return where + ": mode refused";
+            }
+            for (int frame = 0; frame < 150; frame++) {
+                for (size_t k = 0; k < sizeof(keys) / sizeof(keys[0]); k++) {
+                    // Escape only briefly, as held for two seconds it quits.
+                    const unsigned odds = keys[k] == SDLK_ESCAPE ? 40 : (k < 4 ? 6 : 15);
+                    if (rng() % odds == 0 || (keys[k] == SDLK_ESCAPE && held[k])) {
+                        held[k] = !held[k];
+                        PushKey(keys[k], held[k]);
+                    }
+                }
+                // A reload in the middle of each size's play.
+                if (frame == 75) {
+                    PushKey(SDLK_F6, true);
+                    PushKey(SDLK_F6, false);
+                }
+                const std::string at = where + " frame " + std::to_string(frame);
+                if (Frame() != 0) {
+                    return at + ": the frame failed";
+                }
+                // The reload opens its own 640 x 480 window; the size under test comes back.
+                const bool reloaded = st->screen->w != c.w || st->screen->h != c.h;
+                SDL_Surface* expected = Expected(
+                    reloaded ? SDL_Rect{0, 0, 640, 480}
+                             : SDL_Rect{(Sint16)c.x, (Sint16)c.y, (Uint16)c.pw, (Uint16)c.ph});
+                const std::string difference = FirstDifference(st->screen, expected);
+                SDL_FreeSurface(expected);
+                if (!difference.empty()) {
+                    return at + ": first difference at " + difference;
+                }
+                if (reloaded && setVideoRes(st.get(), c.w, c.h, WINDOW_RESIZABLE) != 0) {
+                    return at + ": mode refused after the reload";
                 }
             }
-            // A reload in the middle of each size's play.
-            if (frame == 75) {
-                PushKey(SDLK_F6, true);
-                PushKey(SDLK_F6, false);
-            }
-            ASSERT_EQ(Frame(), 0);
-            // The reload opens its own 640 x 480 window; the size under test comes back after.
-            const bool reloaded = st->screen->w != c.w || st->screen->h != c.h;
-            SDL_Surface* expected =
-                Expected(reloaded ? SDL_Rect{0, 0, 640, 480}
-                                  : SDL_Rect{(Sint16)c.x, (Sint16)c.y, (Uint16)c.pw, (Uint16)c.ph});
-            ASSERT_EQ(FirstDifference(st->screen, expected), "") << "frame " << frame;
-            SDL_FreeSurface(expected);
-            if (reloaded) {
-                ASSERT_EQ(setVideoRes(st.get(), c.w, c.h, WINDOW_RESIZABLE), 0);
-            }
         }
-    }
+        return "";
+    };
+    testing::internal::CaptureStdout();
+    const std::string failure = play();
     const std::string console = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(failure, "");
     size_t reloads = 0;
     for (size_t at = console.find("Reload game requested"); at != std::string::npos;
          at = console.find("Reload game requested", at + 1)) {
