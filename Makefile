@@ -7,6 +7,7 @@ CMAKE_ARGS ?=
 # Debian packages the build and the tests need; only the missing ones are installed.
 PKGS_BUILD := g++ cmake make libsdl1.2-dev libstb-dev googletest libgtest-dev
 PKGS_TEST  := python3 xvfb xdotool x11-utils x11-apps libsdl1.2-compat desktop-file-utils
+PKGS_HYGIENE := clang-format cppcheck
 
 .PHONY: screenshots golden all run test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci
 
@@ -17,7 +18,7 @@ deps:
 
 # One call, so that a fresh machine updates the package lists once.
 deps-test:
-	@./tools/install-deps.sh $(PKGS_BUILD) $(PKGS_TEST)
+	@./tools/install-deps.sh $(PKGS_BUILD) $(PKGS_TEST) $(PKGS_HYGIENE)
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
@@ -28,10 +29,13 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	./$(BUILD)/quendravil
 
-test: deps-test build
+# The checks that take seconds come first, so a formatting slip fails before any build; the
+# steps run one after another even under make -j.
+test: deps-test
+	$(MAKE) hygiene
+	$(MAKE) build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) asan-test
-	$(MAKE) hygiene
 
 asan-test: deps-test
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DQUENDRAVIL_SANITIZE=ON
@@ -39,6 +43,7 @@ asan-test: deps-test
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
 
+# The quick tests only: the soak (100,000 frames) and the hundred reloads are left to `make test`.
 unit: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 

@@ -17,7 +17,7 @@ FUZZ_SECONDS="${FUZZ_SECONDS:-300}"
 FUZZ_BUILD="${FUZZ_BUILD:-build-fuzzers}"
 FUZZ_CXX="${FUZZ_CXX:-clang++}"
 TARGETS=(fuzz_memory fuzz_stream)
-PNGSUITE="$ROOT/../shared/testdata/pngsuite"
+PNGSUITE="$ROOT/tests/data/pngsuite"
 
 # The game's own flags for the layer, plus libFuzzer and the sanitizers. The decoder's settings
 # come from src/SDL_stbimage.h, so compiling that .cpp here gives the game's decoder. One report
@@ -67,11 +67,7 @@ build() {
 seed() {
     SEEDS="$(mktemp -d "$FUZZ_BUILD/seeds.XXXXXX")"
     trap 'rm -rf "$SEEDS"' EXIT
-    if [ -d "$PNGSUITE" ]; then
-        cp "$PNGSUITE"/*.png "$SEEDS"/
-    else
-        echo "fuzz: no PngSuite at $PNGSUITE; seeding with the game's pictures only"
-    fi
+    cp "$PNGSUITE"/*.png "$SEEDS"/
     local f
     while IFS= read -r -d '' f; do
         cp "$f" "$SEEDS/game-$(echo "${f#./}" | tr '/' '_')"

@@ -2,12 +2,16 @@
 import os
 import queue
 import re
+import struct
 import subprocess
 import sys
 import threading
 import time
 
 SCREEN = "3000x2200x24"
+# The line the game prints for every window or full-screen mode it asks for, formatted with the
+# width and height (see video_line).
+VIDEO_LINE = r"^setVideoRes: Changing screen resolution to {} x {}$"
 # When set, the game runs on sdl12-compat (SDL 1.2's interface over SDL 2) from this directory
 # instead of the SDL 1.2 it was linked with; ctest registers every e2e test once for each.
 COMPAT_ENV = "QUENDRAVIL_SDL_COMPAT_DIR"
@@ -200,7 +204,8 @@ class Game:
         """The window's pixels as (width, height, rows of (r, g, b)), read from xwd."""
         data = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env,
                               capture_output=True, check=True, timeout=30).stdout
-        return parse_xwd(data)
+        image = XwdImage(data)
+        return image.width, image.height, image.rows()
 
     def stop(self):
         if self.proc.poll() is None:
@@ -229,24 +234,50 @@ def _compat_env(compat_dir, env, extra_env):
 
 
 class XwdImage:
-    """A 24- or 32-bit ZPixmap XWD dump read pixel by pixel, for pictures too big to decode."""
+    """A ZPixmap XWD dump of 24 or 32 bits per pixel. pixel() reads single points, which suits
+    pictures too big to decode whole; rows() decodes every pixel."""
 
     def __init__(self, data):
-        import struct
         fields = struct.unpack(">25I", data[:100])
         self.width, self.height = fields[4], fields[5]
         self.bytes_per_pixel = fields[11] // 8
         assert self.bytes_per_pixel in (3, 4), f"unexpected depth {fields[11]}"
         self.bytes_per_line = fields[12]
         self.masks = fields[15], fields[16], fields[17]
+        self.shifts = tuple((m & -m).bit_length() - 1 for m in self.masks)
         self.order = "little" if fields[7] == 0 else "big"
         self.start = fields[0] + fields[19] * 12
         self.data = data
 
+    def _rgb(self, p):
+        return tuple((p & m) >> s for m, s in zip(self.masks, self.shifts))
+
     def pixel(self, x, y):
         at = self.start + y * self.bytes_per_line + x * self.bytes_per_pixel
-        p = int.from_bytes(self.data[at:at + self.bytes_per_pixel], self.order)
-        return tuple((p & m) >> ((m & -m).bit_length() - 1) for m in self.masks)
+        return self._rgb(int.from_bytes(self.data[at:at + self.bytes_per_pixel], self.order))
+
+    def rows(self):
+        """Every pixel, as rows of (r, g, b)."""
+        n = self.bytes_per_pixel
+        unpack = None
+        if n == 4:
+            unpack = struct.Struct(("<" if self.order == "little" else ">") + f"{self.width}I")
+        rows = []
+        for y in range(self.height):
+            at = self.start + y * self.bytes_per_line
+            line = self.data[at:at + self.width * n]
+            if unpack:
+                values = unpack.unpack(line)
+            else:
+                values = [int.from_bytes(line[i:i + n], self.order)
+                          for i in range(0, len(line), n)]
+            rows.append([self._rgb(p) for p in values])
+        return rows
+
+
+def video_line(width, height):
+    """The pattern of the game's line for a mode of width x height."""
+    return VIDEO_LINE.format(width, height)
 
 
 def with_game(exe, body, extra_env=None, settle=0.3):
@@ -256,46 +287,12 @@ def with_game(exe, body, extra_env=None, settle=0.3):
             g = Game(exe, d, extra_env)
             try:
                 g.wait_window()
-                g.expect_line(r"^setVideoRes: Changing screen resolution to 640 x 480$")
+                g.expect_line(video_line(640, 480))
                 time.sleep(settle)
                 body(g)
             finally:
                 g.stop()
     return run
-
-
-def parse_xwd(data):
-    """Decodes a 24/32-bit ZPixmap XWD dump into (width, height, rows of (r, g, b))."""
-    import struct
-    fields = struct.unpack(">25I", data[:100])
-    header_size, width, height = fields[0], fields[4], fields[5]
-    bits_per_pixel, bytes_per_line, ncolors = fields[11], fields[12], fields[19]
-    red_mask, green_mask, blue_mask = fields[15], fields[16], fields[17]
-    byte_order = fields[7]
-    assert bits_per_pixel == 32, f"unexpected depth {bits_per_pixel}"
-    start = header_size + ncolors * 12
-    fmt = "<" if byte_order == 0 else ">"
-
-    def shift(mask):
-        return (mask & -mask).bit_length() - 1
-
-    rs, gs, bs = shift(red_mask), shift(green_mask), shift(blue_mask)
-    rows = []
-    for y in range(height):
-        line = data[start + y * bytes_per_line:start + y * bytes_per_line + width * 4]
-        px = struct.unpack(f"{fmt}{width}I", line)
-        rows.append([((p & red_mask) >> rs, (p & green_mask) >> gs, (p & blue_mask) >> bs)
-                     for p in px])
-    return width, height, rows
-
-
-def write_ppm(path, shot):
-    """Saves a screenshot as a binary PPM, for a person to look at when a test fails."""
-    width, height, rows = shot
-    with open(path, "wb") as f:
-        f.write(f"P6 {width} {height} 255\n".encode())
-        for row in rows:
-            f.write(bytes(c for px in row for c in px))
 
 
 def run_cases(cases):

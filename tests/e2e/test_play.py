@@ -2,14 +2,9 @@
 import sys
 import time
 
-from harness import run_cases
-from harness import with_game as harness_with_game
+from harness import run_cases, with_game
 
 EXE = sys.argv[1]
-
-
-def with_game(body):
-    return harness_with_game(EXE, body)
 
 
 def position(g):
@@ -62,7 +57,7 @@ def inspect_the_missing_door(g):
 
 
 run_cases([
-    ("walking stops flush against walls", with_game(walk_into_walls)),
+    ("walking stops flush against walls", with_game(EXE, walk_into_walls)),
     ("inspecting an object opens the box and freezes the player",
-     with_game(inspect_the_missing_door)),
+     with_game(EXE, inspect_the_missing_door)),
 ])

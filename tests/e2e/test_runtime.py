@@ -5,16 +5,10 @@ import os
 import sys
 import time
 
-from harness import run_cases
-from harness import with_game as harness_with_game
+from harness import run_cases, video_line, with_game
 
 EXE = sys.argv[1]
-VIDEO_LINE = r"^setVideoRes: Changing screen resolution to {} x {}$"
 DISPLAY_W, DISPLAY_H = 3000, 2200
-
-
-def with_game(body, extra_env=None):
-    return harness_with_game(EXE, body, extra_env)
 
 
 def held_key_is_one_press(g):
@@ -74,7 +68,7 @@ def stretched_picture_sampling(g):
     # At 640 x 480 the window shows the overlay screen one to one.
     _, _, overlay = drawn_screenshot(g, (640, 480))
     g.key("3")
-    g.expect_line(VIDEO_LINE.format(960, 720))
+    g.expect_line(video_line(960, 720))
     big = drawn_screenshot(g, (960, 720))
     wrong, first = stretch_errors(g.runtime, big, overlay)
     assert wrong == 0, f"{wrong} pixels differ from {g.runtime} SDL's stretch, first at {first}"
@@ -83,7 +77,7 @@ def stretched_picture_sampling(g):
 def fullscreen_covers_the_display(g):
     _, _, overlay = drawn_screenshot(g, (640, 480))
     g.key("F4")
-    g.expect_line(VIDEO_LINE.format(DISPLAY_W, DISPLAY_H))
+    g.expect_line(video_line(DISPLAY_W, DISPLAY_H))
     # A full-screen frame is a large software stretch; under load the first one takes a while.
     deadline = time.time() + 15
     while True:
@@ -130,7 +124,7 @@ def reload(g, times):
     for _ in range(times):
         g.key("F6", hold=0.05)
         g.expect_line(r"^Reload game requested, re-running InitGame\(\)$")
-        g.expect_line(VIDEO_LINE.format(640, 480))
+        g.expect_line(video_line(640, 480))
     time.sleep(0.3)
 
 
@@ -147,14 +141,14 @@ def reloads_keep_the_memory_flat(g):
 
 
 run_cases([
-    ("a held key is one key-down", with_game(held_key_is_one_press)),
+    ("a held key is one key-down", with_game(EXE, held_key_is_one_press)),
     ("a 960 x 720 window shows the runtime's nearest-neighbour stretch",
-     with_game(stretched_picture_sampling)),
+     with_game(EXE, stretched_picture_sampling)),
     ("full screen covers the display with the centred picture",
-     with_game(fullscreen_covers_the_display)),
+     with_game(EXE, fullscreen_covers_the_display)),
     # A sanitizer build holds freed memory back for a while; here it must be reused at once.
     ("reloads free the pictures they replace",
-     with_game(reloads_keep_the_memory_flat, {"ASAN_OPTIONS": ":".join(
+     with_game(EXE, reloads_keep_the_memory_flat, {"ASAN_OPTIONS": ":".join(
          [o for o in os.environ.get("ASAN_OPTIONS", "").split(":") if o] +
          ["quarantine_size_mb=0"])})),
 ])

@@ -2,15 +2,9 @@
 import sys
 import time
 
-from harness import run_cases
-from harness import with_game as harness_with_game
+from harness import run_cases, video_line, with_game
 
 EXE = sys.argv[1]
-VIDEO_LINE = r"^setVideoRes: Changing screen resolution to {} x {}$"
-
-
-def with_game(body):
-    return harness_with_game(EXE, body)
 
 
 def title_and_start_size(g):
@@ -22,28 +16,28 @@ def preset_keys(g):
     for key, size in (("3", (960, 720)), ("1", (320, 240)), ("9", (2880, 2160)),
                       ("2", (640, 480))):
         g.key(key)
-        g.expect_line(VIDEO_LINE.format(*size))
+        g.expect_line(video_line(*size))
         g.wait_geometry(size)
 
 
 def fullscreen_and_back(g):
     g.key("4")
-    g.expect_line(VIDEO_LINE.format(1280, 960))
+    g.expect_line(video_line(1280, 960))
     g.key("F4")
     # The display's largest mode is the whole Xvfb screen.
-    g.expect_line(VIDEO_LINE.format(3000, 2200))
+    g.expect_line(video_line(3000, 2200))
     g.key("F4")
-    g.expect_line(VIDEO_LINE.format(640, 480))
+    g.expect_line(video_line(640, 480))
     g.wait_geometry((640, 480))
 
 
 def resize_request(g):
     g.x("xdotool", "windowsize", g.window, "800", "600")
-    g.expect_line(VIDEO_LINE.format(800, 600))
+    g.expect_line(video_line(800, 600))
     g.wait_geometry((800, 600))
     # Dragging one edge changes one dimension only; that is still a new mode.
     g.x("xdotool", "windowsize", g.window, "800", "700")
-    g.expect_line(VIDEO_LINE.format(800, 700))
+    g.expect_line(video_line(800, 700))
     g.wait_geometry((800, 700))
 
 
@@ -54,10 +48,10 @@ def position_line(g):
 
 def reload_line(g):
     g.key("3")
-    g.expect_line(VIDEO_LINE.format(960, 720))
+    g.expect_line(video_line(960, 720))
     g.key("F6")
     g.expect_line(r"^Reload game requested, re-running InitGame\(\)$")
-    g.expect_line(VIDEO_LINE.format(640, 480))
+    g.expect_line(video_line(640, 480))
     g.wait_geometry((640, 480))
 
 
@@ -80,12 +74,12 @@ def escape_released_early_keeps_running(g):
 
 
 run_cases([
-    ("title and 640 x 480 window at start", with_game(title_and_start_size)),
-    ("preset keys resize and print the video line", with_game(preset_keys)),
-    ("F4 into full screen and back to 640 x 480", with_game(fullscreen_and_back)),
-    ("a resize request sets the new mode", with_game(resize_request)),
-    ("P prints the position", with_game(position_line)),
-    ("F6 reloads into a 640 x 480 window", with_game(reload_line)),
-    ("Escape held about a second quits with 0", with_game(escape_held_quits)),
-    ("Escape released early does not quit", with_game(escape_released_early_keeps_running)),
+    ("title and 640 x 480 window at start", with_game(EXE, title_and_start_size)),
+    ("preset keys resize and print the video line", with_game(EXE, preset_keys)),
+    ("F4 into full screen and back to 640 x 480", with_game(EXE, fullscreen_and_back)),
+    ("a resize request sets the new mode", with_game(EXE, resize_request)),
+    ("P prints the position", with_game(EXE, position_line)),
+    ("F6 reloads into a 640 x 480 window", with_game(EXE, reload_line)),
+    ("Escape held about a second quits with 0", with_game(EXE, escape_held_quits)),
+    ("Escape released early does not quit", with_game(EXE, escape_released_early_keeps_running)),
 ])

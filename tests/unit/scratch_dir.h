@@ -23,7 +23,7 @@ class ScratchDirTest : public testing::Test {
         std::filesystem::current_path(home);
         std::filesystem::remove_all(scratch);
     }
-    // Puts a copy of a 32 x 32 PNG of the shared suite at rel, making its folders.
+    // Puts a copy of a 32 x 32 PNG of the suite in tests/data at rel, making its folders.
     void PutPicture(const char* rel) {
         const std::filesystem::path to = scratch / rel;
         std::filesystem::create_directories(to.parent_path());

@@ -19,7 +19,7 @@ Uint32 GetRGB(SDL_Surface* s, int x, int y);
 bool ClassicSdl(void);
 // A path under the repository.
 std::string SourcePath(const char* rel);
-// A path under the shared test data.
+// A path under the test data that the repository carries, tests/data.
 std::string TestDataPath(const char* rel);
 // The raw pixel value at (x, y) of a surface of any depth.
 Uint32 GetPixelAny(SDL_Surface* s, int x, int y);

@@ -1,5 +1,6 @@
 // Start-up with one of the game's pictures missing or damaged: the failure is reported as the
-// loaders say, every other picture still loads, and the game runs on without crashing.
+// loaders say, every other picture still loads, and the game runs on: every frame returns the
+// result of its copy into the window, 0, whichever drawing step the missing picture fails.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,8 +13,12 @@
 
 #include "bitflag.h"
 #include "game.h"
+#include "player.h"
+#include "room.h"
 #include "statusflag.h"
 #include "support.h"
+#include "textbox.h"
+#include "textdraw.h"
 #include "utils.h"
 
 namespace fs = std::filesystem;
@@ -22,24 +27,39 @@ namespace {
 
 enum class Slot { LwSprite, DwSprite, Background, CornerTiles, Slope, LwFont, DwFont, Box };
 
+// The drawing steps of a frame whose result a missing picture makes non-zero. The frame keeps
+// only the last result, that of the copy into the window, so it still returns 0.
+enum FailingStep : unsigned {
+    FAILS_NONE = 0,
+    FAILS_ROOM = 1u << 0,        // the background blit: no picture to blit
+    FAILS_PLAYER_LW = 1u << 1,   // the sprite blit in the light world
+    FAILS_PLAYER_DW = 1u << 2,   // the sprite blit in the dark world
+    FAILS_ROOM_GIZMOS = 1u << 3, // stops at the room's slope, whose corner cell has no sheet
+};
+
 struct Picture {
     const char* path;
     Slot slot;
     const char* stderrLine; // what start-up writes to standard error, "" for nothing
     int initResult;         // InitGame's result
+    unsigned failing;       // FailingStep bits
 };
 
+// The slope picture's blit and the text's glyph blits fail too, but their results are not taken:
+// the quit notice's and the slope's at all, DrawText's (and so DrawTextbox's) stays 0.
 const Picture pictures[] = {
-    {"res/edit/spr/mainchara-lw.png", Slot::LwSprite, "InitPlayer: Could not load sprites\n", 1},
-    {"res/rip/spr/mainchara-dw.png", Slot::DwSprite, "InitPlayer: Could not load sprites\n", 1},
-    {"res/rip/bg/tovrelclass.png", Slot::Background, "", 0},
-    {"res-temp/corner-tiles.png", Slot::CornerTiles, "", 0},
-    {"res-temp/slope.png", Slot::Slope, "", 0},
+    {"res/edit/spr/mainchara-lw.png", Slot::LwSprite, "InitPlayer: Could not load sprites\n", 1,
+     FAILS_PLAYER_LW},
+    {"res/rip/spr/mainchara-dw.png", Slot::DwSprite, "InitPlayer: Could not load sprites\n", 1,
+     FAILS_PLAYER_DW},
+    {"res/rip/bg/tovrelclass.png", Slot::Background, "", 0, FAILS_ROOM},
+    {"res-temp/corner-tiles.png", Slot::CornerTiles, "", 0, FAILS_ROOM_GIZMOS},
+    {"res-temp/slope.png", Slot::Slope, "", 0, FAILS_NONE},
     {"res/rip/fnt/maintext-lw.png", Slot::LwFont, "InitFonts: Could not load bitmap font files\n",
-     1},
+     1, FAILS_NONE},
     {"res/rip/fnt/maintext-dw.png", Slot::DwFont, "InitFonts: Could not load bitmap font files\n",
-     1},
-    {"res-temp/textbox.png", Slot::Box, "", 1},
+     1, FAILS_NONE},
+    {"res-temp/textbox.png", Slot::Box, "", 1, FAILS_NONE},
 };
 
 // The file cut just after its first IDAT chunk has begun: a sound header, no pixel data.
@@ -64,6 +84,10 @@ struct BrokenCase {
     Picture picture;
     bool damaged; // false: the file is missing
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.picture.path << (c.damaged ? " damaged" : " missing");
+}
 
 std::string CaseName(const testing::TestParamInfo<BrokenCase>& info) {
     std::string name = fs::path(info.param.picture.path).stem().string();
@@ -168,6 +192,8 @@ TEST_P(BrokenPicture, IsReportedAndTheGameRunsOn) {
     st->statusFlags = STATUS_DRAW_FPS | STATUS_DRAW_GIZMOS | STATUS_QUIT_KEY_HELD;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
+    int nonZeroFrames = 0;
+    int firstNonZero = -1;
     for (int frame = 0; frame < 120; frame++) {
         st->vPad = frame < 60 ? VKEY_UP_HELD : VKEY_ACCEPT;
         if (frame == 60) {
@@ -175,12 +201,38 @@ TEST_P(BrokenPicture, IsReportedAndTheGameRunsOn) {
         }
         st->statusFlags &= ~(Uint32)STATUS_QUIT;
         updateGame(st.get());
-        drawGame(st.get());
+        if (drawGame(st.get()) != 0) {
+            nonZeroFrames++;
+            firstNonZero = firstNonZero < 0 ? frame : firstNonZero;
+        }
         endFrame(st.get());
     }
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    SUCCEED() << "120 frames ran";
+    out = testing::internal::GetCapturedStdout();
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(nonZeroFrames, 0) << "first at frame " << firstNonZero;
+    // A failed blit is reported only through results: no frame writes a warning.
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+
+    // The steps themselves do see the missing picture, each in its own result.
+    const unsigned failing = c.picture.failing;
+    SDL_Surface* world = st->vScreen240;
+    EXPECT_EQ(DrawRoom(&st->room, world) != 0, (failing & FAILS_ROOM) != 0);
+    EXPECT_EQ(DrawPlayer(&st->player, world, 0) != 0, (failing & FAILS_PLAYER_LW) != 0);
+    EXPECT_EQ(DrawPlayer(&st->player, world, STATUS_IS_DARK_WORLD) != 0,
+              (failing & FAILS_PLAYER_DW) != 0);
+    EXPECT_EQ(DrawRoomGizmos(&st->room, world) != 0, (failing & FAILS_ROOM_GIZMOS) != 0);
+    EXPECT_EQ(DrawPlayerGizmos(&st->player, world), 0);
+    const String text = {"AB", 2};
+    EXPECT_EQ(DrawText(text, &st->fonts, st->vScreen480, FONT_MAIN_LW, Vec2{0.0f, 0.0f}), 0);
+    EXPECT_EQ(DrawText(text, &st->fonts, st->vScreen480, FONT_MAIN_DW, Vec2{0.0f, 0.0f}), 0);
+    st->textbox.shouldDraw = SDL_TRUE;
+    st->textbox.msgToDraw = -1;
+    st->textbox.charsDrawn = 5;
+    for (SDL_bool isDW : {SDL_FALSE, SDL_TRUE}) {
+        EXPECT_EQ(DrawTextbox(&st->textbox, st->room.msgs, isDW, &st->fonts, st->vScreen480), 0)
+            << "dark world " << isDW;
+    }
 }
 
 std::vector<BrokenCase> AllCases() {

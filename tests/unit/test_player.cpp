@@ -384,7 +384,7 @@ TEST_F(PlayerTest, FrameCountCarriesFromWalkingIntoRunning) {
 // --- Set-up and reload --------------------------------------------------------------------
 
 // InitPlayer reads its sheets from fixed paths under the working directory: each test runs in a
-// scratch directory holding copies of a PNG from the shared suite at those paths.
+// scratch directory holding copies of a PNG from the suite in tests/data at those paths.
 class InitPlayerTest : public ScratchDirTest {
   protected:
     void TearDown() override {

@@ -34,7 +34,7 @@ SDL_Surface* MakeCornerSheet() {
 }
 
 // Runs each test in an empty scratch directory, since the corner sheet's path is fixed and
-// relative to the working directory; the pictures come from the shared PNG suite.
+// relative to the working directory; the pictures are copies from the PNG suite in tests/data.
 class InitRoomTest : public ScratchDirTest {
   protected:
     void SetUp() override {

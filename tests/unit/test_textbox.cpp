@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bitflag.h"
@@ -368,39 +369,49 @@ struct WorldCase {
     Uint32 fontTag;
 };
 
+// How much of message 0 ("AB") is revealed, and what the box then shows of it.
+struct RevealCase {
+    const char* name;
+    unsigned int charsDrawn;
+    const char* shown;
+};
+
 void PrintTo(const WorldCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class TextboxWorld : public TextboxDraw, public testing::WithParamInterface<WorldCase> {
-  protected:
-    // Message 0 ("AB") open with charsDrawn bytes revealed and drawn in the case's world: the
-    // screen holds that world's box and the shown text in that world's font.
-    void ExpectBoxShowing(unsigned int charsDrawn, const char* shown) {
-        const WorldCase& w = GetParam();
-        Show(0, charsDrawn);
-        EXPECT_EQ(Draw(w.isDW), 0);
-        ExpectScreen(screen, PaintBox(true, w.frameColour, shown, w.fontTag));
-    }
+void PrintTo(const RevealCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const WorldCase kWorlds[] = {
+    {"DarkWorld", true, DW_FRAME, DW_TAG},
+    {"LightWorld", false, LW_FRAME, LW_TAG},
 };
 
-TEST_P(TextboxWorld, FrameSliceAndFontOfTheWorld) {
-    ExpectBoxShowing(2, "AB");
-}
+const RevealCase kReveals[] = {
+    {"FrameSliceAndFontOfTheWorld", 2, "AB"},
+    {"OnlyRevealedBytesAreDrawn", 1, "A"},
+    {"EmptyFrameBetweenMessagesShowsOnlyTheBox", 0, ""},
+};
 
-TEST_P(TextboxWorld, OnlyRevealedBytesAreDrawn) {
-    ExpectBoxShowing(1, "A");
-}
+class TextboxWorld : public TextboxDraw,
+                     public testing::WithParamInterface<std::tuple<WorldCase, RevealCase>> {};
 
-TEST_P(TextboxWorld, EmptyFrameBetweenMessagesShowsOnlyTheBox) {
-    ExpectBoxShowing(0, "");
+// The screen holds the world's box and the revealed bytes in the world's font.
+TEST_P(TextboxWorld, ShowsTheWorldsBoxAndTheRevealedBytes) {
+    const WorldCase& w = std::get<0>(GetParam());
+    const RevealCase& r = std::get<1>(GetParam());
+    Show(0, r.charsDrawn);
+    EXPECT_EQ(Draw(w.isDW), 0);
+    ExpectScreen(screen, PaintBox(true, w.frameColour, r.shown, w.fontTag));
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, TextboxWorld,
-                         testing::Values(WorldCase{"DarkWorld", true, DW_FRAME, DW_TAG},
-                                         WorldCase{"LightWorld", false, LW_FRAME, LW_TAG}),
-                         [](const testing::TestParamInfo<WorldCase>& info) {
-                             return std::string(info.param.name);
+                         testing::Combine(testing::ValuesIn(kWorlds), testing::ValuesIn(kReveals)),
+                         [](const testing::TestParamInfo<std::tuple<WorldCase, RevealCase>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
                          });
 
 TEST_F(TextboxDraw, FallbackTextOnTwoLines) {

@@ -199,42 +199,59 @@ class InitFontsTest : public ScratchDirTest {
 
 constexpr const char* kLoadFailure = "InitFonts: Could not load bitmap font files\n";
 
-TEST_F(InitFontsTest, NoSheetsReportsOnceAndFails) {
-    std::string err;
-    EXPECT_EQ(RunInitFonts(&err), 1);
-    EXPECT_EQ(err, kLoadFailure);
-    EXPECT_EQ(fonts.lwMain, nullptr);
-    EXPECT_EQ(fonts.dwMain, nullptr);
+// Which sheets are in place: each that is loads (the 32-pixel-wide suite picture), whether or not
+// the other does; one missing is reported once, on standard error, with result 1.
+struct InitFontsCase {
+    const char* name;
+    bool lwPresent;
+    bool dwPresent;
+    int result;
+    const char* stderrText;
+};
+
+const InitFontsCase kInitFontsCases[] = {
+    {"NoSheetsReportsOnceAndFails", false, false, 1, kLoadFailure},
+    {"OnlyDarkSheetMissingKeepsLightSheet", true, false, 1, kLoadFailure},
+    {"OnlyLightSheetMissingStillLoadsDarkSheet", false, true, 1, kLoadFailure},
+    {"BothSheetsLoadSilently", true, true, 0, ""},
+};
+
+void PrintTo(const InitFontsCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST_F(InitFontsTest, OnlyDarkSheetMissingKeepsLightSheet) {
-    PutPicture("res/rip/fnt/maintext-lw.png");
+class InitFontsSheets : public InitFontsTest, public testing::WithParamInterface<InitFontsCase> {};
+
+TEST_P(InitFontsSheets, LoadsWhatIsThereAndReportsWhatIsNot) {
+    const InitFontsCase& c = GetParam();
+    if (c.lwPresent) {
+        PutPicture("res/rip/fnt/maintext-lw.png");
+    }
+    if (c.dwPresent) {
+        PutPicture("res/rip/fnt/maintext-dw.png");
+    }
     std::string err;
-    EXPECT_EQ(RunInitFonts(&err), 1);
-    EXPECT_EQ(err, kLoadFailure);
-    ASSERT_NE(fonts.lwMain, nullptr);
-    EXPECT_EQ(fonts.lwMain->w, 32);
-    EXPECT_EQ(fonts.dwMain, nullptr);
+    EXPECT_EQ(RunInitFonts(&err), c.result);
+    EXPECT_EQ(err, c.stderrText);
+    const struct {
+        const char* what;
+        bool present;
+        SDL_Surface* sheet;
+    } sheets[] = {{"lwMain", c.lwPresent, fonts.lwMain}, {"dwMain", c.dwPresent, fonts.dwMain}};
+    for (const auto& sheet : sheets) {
+        if (!sheet.present) {
+            EXPECT_EQ(sheet.sheet, nullptr) << sheet.what;
+            continue;
+        }
+        ASSERT_NE(sheet.sheet, nullptr) << sheet.what;
+        EXPECT_EQ(sheet.sheet->w, 32) << sheet.what;
+    }
 }
 
-TEST_F(InitFontsTest, OnlyLightSheetMissingStillLoadsDarkSheet) {
-    PutPicture("res/rip/fnt/maintext-dw.png");
-    std::string err;
-    EXPECT_EQ(RunInitFonts(&err), 1);
-    EXPECT_EQ(err, kLoadFailure);
-    EXPECT_EQ(fonts.lwMain, nullptr);
-    EXPECT_NE(fonts.dwMain, nullptr);
-}
-
-TEST_F(InitFontsTest, BothSheetsLoadSilently) {
-    PutPicture("res/rip/fnt/maintext-lw.png");
-    PutPicture("res/rip/fnt/maintext-dw.png");
-    std::string err;
-    EXPECT_EQ(RunInitFonts(&err), 0);
-    EXPECT_EQ(err, "");
-    EXPECT_NE(fonts.lwMain, nullptr);
-    EXPECT_NE(fonts.dwMain, nullptr);
-}
+INSTANTIATE_TEST_SUITE_P(Sheets, InitFontsSheets, testing::ValuesIn(kInitFontsCases),
+                         [](const testing::TestParamInfo<InitFontsCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The sheets of the previous load are released on reload (the sanitizer build's leak check
 // sees them otherwise); the fields always hold what this load produced.

@@ -109,39 +109,44 @@ TEST_F(Refusal, EveryWindowedModeIsResizable) {
     EXPECT_EQ(lastFlags, (Uint32)DEFAULT_VIDEO_FLAGS);
 }
 
+// A mode asked for after start-up, from a 960 x 720 window, that SDL refuses.
 struct LaterCase {
-    const char* what;
+    const char* name;
     SDL_Event event;
 };
 
-TEST_F(Refusal, LaterRefusalKeepsThePreviousWindow) {
-    const LaterCase cases[] = {
-        {"preset", KeyEvent(SDLK_5, true)},
-        {"resize", ResizeEvent(1000, 700)},
-        {"full screen", KeyEvent(SDLK_F4, true)},
-    };
-    for (const LaterCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        Start();
-        PushKey(SDLK_3, true);
-        Frame();
-        ASSERT_EQ(st->screen->w, 960);
-        refuseCalls = 1;
-        asked.clear();
-        SDL_Event e = c.event;
-        SDL_PushEvent(&e);
-        EXPECT_EQ(Frame(), 0) << "the frame still draws";
-        ASSERT_NE(st->screen, nullptr);
-        EXPECT_EQ(st->screen->w, 960);
-        EXPECT_EQ(st->screen->h, 720);
-        EXPECT_EQ(asked.substr(asked.size() - 8), "960x720 ") << asked;
-        EXPECT_FALSE(Has(STATUS_QUIT));
-        EXPECT_FALSE(Has(STATUS_FULLSCREEN)) << "the flag follows the real window";
-        EXPECT_NE(err.find("refused"), std::string::npos) << err;
-        TearDown();
-    }
+void PrintTo(const LaterCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class LaterRefusal : public Refusal, public testing::WithParamInterface<LaterCase> {};
+
+TEST_P(LaterRefusal, KeepsThePreviousWindow) {
+    Start();
+    PushKey(SDLK_3, true);
+    Frame();
+    ASSERT_EQ(st->screen->w, 960);
+    refuseCalls = 1;
+    asked.clear();
+    SDL_Event e = GetParam().event;
+    SDL_PushEvent(&e);
+    EXPECT_EQ(Frame(), 0) << "the frame still draws";
+    ASSERT_NE(st->screen, nullptr);
+    EXPECT_EQ(st->screen->w, 960);
+    EXPECT_EQ(st->screen->h, 720);
+    EXPECT_EQ(asked.substr(asked.size() - 8), "960x720 ") << asked;
+    EXPECT_FALSE(Has(STATUS_QUIT));
+    EXPECT_FALSE(Has(STATUS_FULLSCREEN)) << "the flag follows the real window";
+    EXPECT_NE(err.find("refused"), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, LaterRefusal,
+                         testing::Values(LaterCase{"Preset", KeyEvent(SDLK_5, true)},
+                                         LaterCase{"Resize", ResizeEvent(1000, 700)},
+                                         LaterCase{"FullScreen", KeyEvent(SDLK_F4, true)}),
+                         [](const testing::TestParamInfo<LaterCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(Refusal, PreviousModeRefusedTooEndsTheGame) {
     Start();
@@ -152,45 +157,76 @@ TEST_F(Refusal, PreviousModeRefusedTooEndsTheGame) {
     EXPECT_TRUE(Has(STATUS_QUIT));
 }
 
-TEST_F(Refusal, NoFullScreenModeStaysWindowed) {
-    Start();
-    overrideList = true;
-    listAnswer = nullptr;
-    PushKey(SDLK_F4, true);
-    Frame();
-    EXPECT_FALSE(Has(STATUS_FULLSCREEN));
-    EXPECT_EQ(out, "");
-    EXPECT_EQ(err, "WARNING: handleEvents: No full-screen mode available, staying windowed\n");
-    EXPECT_EQ(st->screen->w, 640);
+// F4 with what SDL_ListModes answers for full screen: no mode, "any size" (the desktop's size,
+// read before the first window, is taken) or a list whose first entry is the largest.
+enum ModeList { MODES_NONE, MODES_ANY, MODES_LISTED };
+
+struct ModeListCase {
+    const char* name;
+    ModeList list;
+    int desktopW; // what SDL_GetVideoInfo tells at start-up; 0: SDL's own answer
+    int desktopH;
+    const char* stdoutText;
+    const char* stderrText;
+    bool fullScreen;
+    int w; // the window afterwards
+    int h;
+};
+
+void PrintTo(const ModeListCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST_F(Refusal, AnySizeMeansTheDesktopsSize) {
-    fakeInfo = *__real_SDL_GetVideoInfo();
-    fakeInfo.current_w = 1680;
-    fakeInfo.current_h = 1050;
-    overrideInfo = true;
+const ModeListCase kModeListCases[] = {
+    {"NoFullScreenModeStaysWindowed", MODES_NONE, 0, 0, "",
+     "WARNING: handleEvents: No full-screen mode available, staying windowed\n", false, 640, 480},
+    {"AnySizeMeansTheDesktopsSize", MODES_ANY, 1680, 1050,
+     "setVideoRes: Changing screen resolution to 1680 x 1050\n", "", true, 1680, 1050},
+    {"ListedModesTakeTheFirstAndLargest", MODES_LISTED, 0, 0,
+     "setVideoRes: Changing screen resolution to 1600 x 1200\n", "", true, 1600, 1200},
+};
+
+class FullScreenModes : public Refusal, public testing::WithParamInterface<ModeListCase> {};
+
+TEST_P(FullScreenModes, F4TakesWhatTheListOffers) {
+    const ModeListCase& c = GetParam();
+    if (c.desktopW != 0) {
+        fakeInfo = *__real_SDL_GetVideoInfo();
+        fakeInfo.current_w = c.desktopW;
+        fakeInfo.current_h = c.desktopH;
+        overrideInfo = true;
+    }
     Start();
     overrideInfo = false;
-    overrideList = true;
-    listAnswer = (SDL_Rect**)-1;
-    PushKey(SDLK_F4, true);
-    Frame();
-    EXPECT_EQ(out, "setVideoRes: Changing screen resolution to 1680 x 1050\n");
-    EXPECT_TRUE(Has(STATUS_FULLSCREEN));
-    EXPECT_EQ(lastFlags, (Uint32)WINDOW_FULLSCREEN);
-}
-
-TEST_F(Refusal, ListedModesTakeTheFirstAndLargest) {
-    Start();
     SDL_Rect big = {0, 0, 1600, 1200};
     SDL_Rect small = {0, 0, 800, 600};
-    SDL_Rect* list[] = {&big, &small, nullptr};
+    SDL_Rect* listed[] = {&big, &small, nullptr};
     overrideList = true;
-    listAnswer = list;
+    switch (c.list) {
+        case MODES_NONE:
+            listAnswer = nullptr;
+            break;
+        case MODES_ANY:
+            listAnswer = (SDL_Rect**)-1;
+            break;
+        case MODES_LISTED:
+            listAnswer = listed;
+            break;
+    }
     PushKey(SDLK_F4, true);
     Frame();
-    EXPECT_EQ(out, "setVideoRes: Changing screen resolution to 1600 x 1200\n");
-    EXPECT_TRUE(Has(STATUS_FULLSCREEN));
+    EXPECT_EQ(out, c.stdoutText);
+    EXPECT_EQ(err, c.stderrText);
+    EXPECT_EQ(Has(STATUS_FULLSCREEN), c.fullScreen);
+    ASSERT_NE(st->screen, nullptr);
+    EXPECT_EQ(st->screen->w, c.w);
+    EXPECT_EQ(st->screen->h, c.h);
+    EXPECT_EQ(lastFlags, (Uint32)(c.fullScreen ? WINDOW_FULLSCREEN : WINDOW_RESIZABLE));
 }
+
+INSTANTIATE_TEST_SUITE_P(Lists, FullScreenModes, testing::ValuesIn(kModeListCases),
+                         [](const testing::TestParamInfo<ModeListCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
