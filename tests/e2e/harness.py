@@ -204,8 +204,7 @@ class Game:
         """The window's pixels as (width, height, rows of (r, g, b)), read from xwd."""
         data = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env,
                               capture_output=True, check=True, timeout=30).stdout
-        image = XwdImage(data)
-        return image.width, image.height, image.rows()
+        return parse_xwd(data)
 
     def stop(self):
         if self.proc.poll() is None:
@@ -273,6 +272,12 @@ class XwdImage:
                           for i in range(0, len(line), n)]
             rows.append([self._rgb(p) for p in values])
         return rows
+
+
+def parse_xwd(data):
+    """Decodes an XWD dump whole into (width, height, rows of (r, g, b))."""
+    image = XwdImage(data)
+    return image.width, image.height, image.rows()
 
 
 def video_line(width, height):
