@@ -45,8 +45,8 @@ struct Picture {
     unsigned failing;       // FailingStep bits
 };
 
-// The slope picture's blit and the text's glyph blits fail too, but their results are not taken:
-// the quit notice's and the slope's at all, DrawText's (and so DrawTextbox's) stays 0.
+// A missing slope picture, font sheet or box picture fails blits whose results nothing passes on:
+// the frame does not take the slope's, and DrawText (so DrawTextbox too) returns 0 regardless.
 const Picture pictures[] = {
     {"res/edit/spr/mainchara-lw.png", Slot::LwSprite, "InitPlayer: Could not load sprites\n", 1,
      FAILS_PLAYER_LW},
