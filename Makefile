@@ -7,8 +7,11 @@ CMAKE_ARGS ?=
 # Debian packages the build and the tests need; only the missing ones are installed.
 PKGS_BUILD := g++ cmake make libsdl1.2-dev libstb-dev googletest libgtest-dev
 PKGS_TEST  := python3 xvfb xdotool x11-utils x11-apps libsdl1.2-compat desktop-file-utils
+# The browser build and its tests: emscripten (whose optimiser runs on Node with Debian's acorn),
+# and Chromium for puppeteer-core to drive.
+PKGS_WEB   := emscripten node-acorn chromium
 
-.PHONY: screenshots golden all run test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci
+.PHONY: screenshots golden all run test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci web web-test-build serve-web web-test deps-web
 
 all: build
 
@@ -17,7 +20,8 @@ deps:
 
 # One call, so that a fresh machine updates the package lists once.
 deps-test:
-	@./tools/install-deps.sh $(PKGS_BUILD) $(PKGS_TEST)
+	@./tools/install-deps.sh $(PKGS_BUILD) $(PKGS_TEST) $(PKGS_WEB)
+	@command -v npm >/dev/null 2>&1 || ./tools/install-deps.sh npm
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
@@ -28,7 +32,7 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	./$(BUILD)/quendravil
 
-test: deps-test build
+test: deps-test build web-test-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) asan-test
 	$(MAKE) hygiene
@@ -44,6 +48,40 @@ unit: build
 
 e2e: deps-test build
 	cd $(BUILD) && ctest --output-on-failure -L e2e
+
+# The browser build: `make web` makes a static site in $(WEB) (the page, the game's .js and .wasm,
+# and its pictures packed into quendravil.data) with Debian's emscripten; `make serve-web` serves
+# it on 127.0.0.1 to play. The CMake tree lives in $(WEB_CMAKE), with the test build of
+# tests/web/ in its webtest/ folder; `make web-test` runs the browser tests (make test does too).
+WEB       ?= build-web
+WEB_CMAKE ?= build-web-cmake
+WEB_PORT  ?= 8000
+# emcc runs its JavaScript optimiser under Node, which must find Debian's acorn module.
+WEB_ENV    = NODE_PATH="$(patsubst %/acorn,%,$(shell dpkg -L node-acorn 2>/dev/null | grep -m1 '/acorn$$'))"
+
+deps-web:
+	@./tools/install-deps.sh $(PKGS_WEB)
+	@command -v npm >/dev/null 2>&1 || ./tools/install-deps.sh npm
+
+$(WEB_CMAKE)/CMakeCache.txt:
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release \
+		-DQUENDRAVIL_TESTS=OFF -DQUENDRAVIL_TOOLS=OFF -DQUENDRAVIL_SITE_DIR=$(abspath $(WEB))
+
+web: deps-web $(WEB_CMAKE)/CMakeCache.txt
+	$(WEB_ENV) cmake --build $(WEB_CMAKE) -j $(JOBS) --target quendravil
+
+# The site, the test build and the tests' own packages (puppeteer-core, pinned by the lockfile).
+web-test-build: web
+	$(WEB_ENV) cmake --build $(WEB_CMAKE) -j $(JOBS) --target quendravil_webtest
+	cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || \
+		npm ci --no-audit --no-fund; }
+
+serve-web: web
+	@echo "QUENDRAVIL in the browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB) $(WEB_PORT)
+
+web-test: deps-test build web-test-build
+	cd $(BUILD) && ctest --output-on-failure -L web
 
 # The frame benchmark (bench/): frame time against the memory floor at every window size,
 # instructions per frame under callgrind and the running game's CPU, in a private Xvfb display.
@@ -98,7 +136,7 @@ cppcheck:
 hygiene: format-check cppcheck
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(WEB) $(WEB_CMAKE)
 
 # Rewrites the golden frames under tests/golden/ from the current build: only after a change
 # that is meant to alter what the game draws (new pictures, a new look), never to make a
