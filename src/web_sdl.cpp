@@ -10,6 +10,8 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include "render.h"
+
 enum : Uint32 {
     // SDL 1.2's video flags, as the game passes them (the headers here carry SDL 1.3's values).
     SDL12_FULLSCREEN = 0x80000000u,
@@ -45,8 +47,6 @@ typedef struct WebWindow {
 
 static char errorText[ERROR_TEXT_SIZE] = "";
 static WebWindow window = {NULL, NULL, 0, 0, 0, 0, SDL_FALSE, 1};
-// Kept for SDL_ListModes' answer shape; the browser has no list of modes.
-static SDL_Rect* noModes[1] = {NULL};
 
 static SDL_Surface* newSurface(int width, int height, int depth, Uint32 rmask, Uint32 gmask,
                                Uint32 bmask, Uint32 amask, void* pixels, int pitch);
@@ -93,7 +93,7 @@ EM_JS(void, webPutPixels, (const void* pixels, int w, int h, int x, int y, int d
 });
 
 EM_JS(void, webSetCursorShown, (int shown), {
-    Module['canvas'].style.cursor = shown ? '' : 'none';
+    Module["canvas"].style.cursor = shown ? "" : "none";
 });
 
 // Full screen is granted only to a page allowed to ask, in answer to a key press or a click.
@@ -266,6 +266,23 @@ SDL_Surface* SDL_DisplayFormatAlpha(SDL_Surface* surface) {
         }
     }
     return out;
+}
+
+// The browser's SDL has no stretch; the game's renderer is SDL 1.2's, down to its 16-bit
+// rectangles.
+int SDL_SoftStretch(SDL_Surface* src, const SDL_Rect* srcrect, SDL_Surface* dst,
+                    const SDL_Rect* dstrect) {
+    PixelRect from = {0, 0, 0, 0};
+    PixelRect to = {0, 0, 0, 0};
+    if (srcrect != NULL) {
+        from = PixelRect{(Sint16)srcrect->x, (Sint16)srcrect->y, (Uint16)srcrect->w,
+                         (Uint16)srcrect->h};
+    }
+    if (dstrect != NULL) {
+        to = PixelRect{(Sint16)dstrect->x, (Sint16)dstrect->y, (Uint16)dstrect->w,
+                       (Uint16)dstrect->h};
+    }
+    return RenderStretch(src, srcrect != NULL ? &from : NULL, dst, dstrect != NULL ? &to : NULL);
 }
 
 SDL_Rect** SDL_ListModes(const SDL_PixelFormat* format, Uint32 flags) {
