@@ -117,8 +117,8 @@ fuzz-ci:
 # Code hygiene, for CI: `make hygiene` is `format-check` (every C and C++ file of ours follows
 # .clang-format) and `cppcheck` (static analysis of the game's sources; any finding fails, and
 # each suppression in .cppcheck-suppressions says why it is there).
-SOURCE_FILES = $(shell find $(wildcard src tests tools bench fuzz) -type f \
-	\( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort)
+SOURCE_FILES = $(shell find $(wildcard src tests tools bench fuzz) -name node_modules -prune -o \
+	-type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print | sort)
 CPPCHECK_FLAGS := --enable=warning,style,performance,portability --error-exitcode=1 \
 	--inline-suppr --suppress-xml=.cppcheck-suppressions --std=c++20 --language=c++ -q -I src
 

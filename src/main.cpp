@@ -36,6 +36,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 #elif defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 
+// Tells the page that the game has ended, with the last frame's result (web/web_sdl.js).
+extern "C" void webGameEnded(int result);
+
 // A page may not block: the browser calls the frame every TICK_RATE milliseconds instead of the
 // frame sleeping out its period, and the loop ends by being cancelled.
 static void webFrame(void* arg) {
@@ -48,11 +51,7 @@ static void webFrame(void* arg) {
         emscripten_cancel_main_loop();
         endGame(state);
         // There is no process to exit: the page says that the game has ended.
-        EM_ASM({
-            if (Module['onGameEnded']) {
-                Module['onGameEnded']($0);
-            }
-        }, err);
+        webGameEnded(err);
     }
 }
 

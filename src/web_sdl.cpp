@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include <SDL.h>
-#include <emscripten.h>
+#include <emscripten.h> // EMSCRIPTEN_KEEPALIVE
 
 #include "render.h"
 
@@ -64,72 +64,16 @@ static size_t streamRead(SDL_RWops* context, void* ptr, size_t size, size_t maxn
 static size_t streamWrite(SDL_RWops* context, const void* ptr, size_t size, size_t num);
 static int streamClose(SDL_RWops* context);
 
-// The page's canvas, in the page's script.
-EM_JS(void, webSetCanvasSize, (int w, int h), {
-    var canvas = Module['canvas'];
-    if (canvas.width != w || canvas.height != h) {
-        canvas.width = w;
-        canvas.height = h;
-    }
-});
-
-EM_JS(void, webPutPixels, (const void* pixels, int w, int h, int x, int y, int dw, int dh), {
-    var canvas = Module['canvas'];
-    var web = Module['webWindow'] || (Module['webWindow'] = {});
-    if (!web.ctx) {
-        web.ctx = canvas.getContext('2d', {alpha : false});
-    }
-    var bytes = w * h * 4;
-    // Growing memory replaces the buffer the picture was a view of.
-    if (!web.image || web.pixels != pixels || web.image.width != w || web.image.height != h ||
-        web.image.data.buffer != HEAPU8.buffer) {
-        web.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, bytes), w, h);
-        web.pixels = pixels;
-    }
-    web.ctx.putImageData(web.image, 0, 0, x, y, dw, dh);
-    if (Module['onFrameShown']) {
-        Module['onFrameShown']();
-    }
-});
-
-EM_JS(void, webSetCursorShown, (int shown), {
-    Module["canvas"].style.cursor = shown ? "" : "none";
-});
-
-// Full screen is granted only to a page allowed to ask, in answer to a key press or a click.
-EM_JS(int, webFullscreenAllowed, (void), {
-    var active = !navigator.userActivation || navigator.userActivation.isActive;
-    return document.fullscreenEnabled && active ? 1 : 0;
-});
-
-EM_JS(void, webRequestFullscreen, (void), {
-    var canvas = Module['canvas'];
-    if (!Module['webFullscreenWatched']) {
-        Module['webFullscreenWatched'] = true;
-        document.addEventListener('fullscreenchange', function() {
-            var shown = document.fullscreenElement === canvas;
-            _webFullscreenChanged(shown ? 1 : 0, screen.width, screen.height);
-        });
-    }
-    canvas.requestFullscreen().catch(function(e) {
-        var text = String((e && e.message) || e);
-        var size = lengthBytesUTF8(text) + 1;
-        var p = _malloc(size);
-        stringToUTF8(text, p, size);
-        _webFullscreenRefused(p);
-        _free(p);
-    });
-});
-
-EM_JS(int, webFullscreenShown, (void), {
-    return document.fullscreenElement === Module['canvas'] ? 1 : 0;
-});
-
-EM_JS(void, webExitFullscreen, (void), {
-    if (document.fullscreenElement) {
-        document.exitFullscreen().catch(function() {});
-    }
-});
+// The page's side of the window, in web/web_sdl.js.
+extern "C" {
+void webSetCanvasSize(int w, int h);
+void webPutPixels(const void* pixels, int w, int h, int x, int y, int dw, int dh);
+void webSetCursorShown(int shown);
+int webFullscreenAllowed(void);
+void webRequestFullscreen(void);
+int webFullscreenShown(void);
+void webExitFullscreen(void);
+}
 
 extern "C" {
 
@@ -302,8 +246,8 @@ SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
         return NULL;
     }
     // The size announced on entering full screen keeps it; any other mode is a window.
-    const bool fullscreenResize = webFullscreenShown() != 0 && width == window.fullscreenW &&
-                                  height == window.fullscreenH;
+    const bool fullscreenResize =
+        webFullscreenShown() != 0 && width == window.fullscreenW && height == window.fullscreenH;
     if (!fullscreenResize && webFullscreenShown() != 0) {
         window.leavingFullscreen = SDL_TRUE;
         webExitFullscreen();
@@ -337,7 +281,8 @@ void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
     upload(x, y, (int)w, (int)h);
 }
 
-// One upload of the rectangle that holds them all.
+// One upload of the rectangle that holds them all. The signature is SDL's.
+// cppcheck-suppress constParameter
 void SDL_UpdateRects(SDL_Surface* screen, int numrects, SDL_Rect* rects) {
     if (screen != window.surface || screen == NULL || numrects <= 0) {
         return;
@@ -400,8 +345,9 @@ EMSCRIPTEN_KEEPALIVE void webFullscreenChanged(int shown, int screenW, int scree
 }
 
 // Called by the page's script when the browser turns down a request it had let the game make.
-EMSCRIPTEN_KEEPALIVE void webFullscreenRefused(const char* reason) {
-    SDL_SetError("the browser refused full screen: %s", reason);
+// The canvas was left as it was; the line is the one of a refused mode.
+EMSCRIPTEN_KEEPALIVE void webFullscreenRefused(void) {
+    SDL_SetError("the browser refused full screen");
     const int w = window.surface != NULL ? window.surface->w : 0;
     const int h = window.surface != NULL ? window.surface->h : 0;
     fprintf(stderr, "WARNING: setVideoRes: %d x %d refused (%s), restoring %d x %d\n", w, h,
@@ -512,8 +458,7 @@ static void writeRgb(Uint32 pixel, const SDL_PixelFormat* f, Uint32* argb) {
 
 // The canvas takes the window's size; the window starts black, as a new desktop window does.
 static SDL_Surface* newWindow(int width, int height) {
-    SDL_Surface* s =
-        newSurface(width, height, 32, ARGB_RED, ARGB_GREEN, ARGB_BLUE, 0, NULL, 0);
+    SDL_Surface* s = newSurface(width, height, 32, ARGB_RED, ARGB_GREEN, ARGB_BLUE, 0, NULL, 0);
     Uint32* canvas = (Uint32*)calloc((size_t)width * (size_t)height, sizeof(Uint32));
     if (s == NULL || canvas == NULL) {
         if (s != NULL) {

@@ -10,12 +10,14 @@ file(GLOB_RECURSE QUENDRAVIL_PICTURES CONFIGURE_DEPENDS
 set(QUENDRAVIL_WEB_LINK_OPTIONS
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/web_sdl.js"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/res@res"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/res-temp@res-temp")
 
+set(QUENDRAVIL_WEB_LINK_DEPENDS ${QUENDRAVIL_PICTURES} ${PROJECT_SOURCE_DIR}/web/web_sdl.js)
 set_target_properties(quendravil PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${QUENDRAVIL_SITE_DIR}
-  LINK_DEPENDS "${QUENDRAVIL_PICTURES}")
+  LINK_DEPENDS "${QUENDRAVIL_WEB_LINK_DEPENDS}")
 # The two entry points of the desktop build stay reachable by name, as Module._InitGame and
 # Module._UpdateDrawFrame.
 target_link_options(quendravil PRIVATE ${QUENDRAVIL_WEB_LINK_OPTIONS}
@@ -30,7 +32,7 @@ set(QUENDRAVIL_WEBTEST_DIR ${CMAKE_BINARY_DIR}/webtest)
 set_target_properties(quendravil_webtest PROPERTIES
   OUTPUT_NAME quendravil
   RUNTIME_OUTPUT_DIRECTORY ${QUENDRAVIL_WEBTEST_DIR}
-  LINK_DEPENDS "${QUENDRAVIL_PICTURES}")
+  LINK_DEPENDS "${QUENDRAVIL_WEB_LINK_DEPENDS}")
 target_link_options(quendravil_webtest PRIVATE ${QUENDRAVIL_WEB_LINK_OPTIONS}
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=FS)
 configure_file(${PROJECT_SOURCE_DIR}/web/index.html ${QUENDRAVIL_WEBTEST_DIR}/index.html COPYONLY)

@@ -28,8 +28,7 @@ EMSCRIPTEN_KEEPALIVE int webTestStart(void) {
 }
 
 EMSCRIPTEN_KEEPALIVE void webTestKey(int sym, int down) {
-    SDL_Event e;
-    SDL_memset(&e, 0, sizeof(e));
+    SDL_Event e = {};
     e.type = down != 0 ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.state = down != 0 ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = (SDLKey)sym;
