@@ -11,7 +11,7 @@ PKGS_TEST  := python3 xvfb xdotool x11-utils x11-apps libsdl1.2-compat desktop-f
 # and Chromium for puppeteer-core to drive.
 PKGS_WEB   := emscripten node-acorn chromium
 
-.PHONY: screenshots golden all run test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci web web-test-build serve-web web-test deps-web
+.PHONY: screenshots golden all run test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci web web-test-build serve-web web-test deps-web bench-web
 
 all: build
 
@@ -92,6 +92,15 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS) -DQUENDRAVIL_BENCH=ON -DQUENDRAVIL_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quendravil quendravil_bench
 	./bench/run.sh $(BENCH_BUILD)
+
+# The browser build's benchmark (bench/web_bench.mjs): the frame in Chromium against the native
+# frame of the same scene at 640 x 480 and 1920 x 1080, the pace over 60 s of scripted play, and
+# the time to the first frame. Figures only; nothing is asserted.
+bench-web: deps web-test-build
+	@./tools/install-deps.sh libbenchmark-dev valgrind xvfb
+	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS) -DQUENDRAVIL_BENCH=ON -DQUENDRAVIL_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quendravil quendravil_bench
+	node bench/web_bench.mjs $(WEB) $(WEB_CMAKE)/webtest $(BENCH_BUILD)
 
 # Rewrites the PNG files under res/ and res-temp/, and the icon dist/quendravil.png, with the
 # picture generator in tools/.
