@@ -11,7 +11,7 @@ PKGS_TEST  := python3 xvfb xdotool x11-utils x11-apps libsdl1.2-compat desktop-f
 # and Chromium for puppeteer-core to drive.
 PKGS_WEB   := emscripten node-acorn chromium
 
-.PHONY: screenshots golden all run test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci web web-test-build serve-web web-test deps-web bench-web
+.PHONY: screenshots golden all run test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci web web-test-build serve-web web-test deps-web bench-web screenshot-web
 
 all: build
 
@@ -152,6 +152,10 @@ clean:
 # failing comparison pass.
 golden: build
 	QUENDRAVIL_GOLDEN_UPDATE=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./$(BUILD)/tests/test_golden
+
+# The README's picture of the browser build, taken in headless Chromium.
+screenshot-web: web-test-build
+	node tools/web_screenshot.mjs $(WEB) docs/screenshot-browser.png
 
 # The README's screenshots, taken from the real game in a private Xvfb display.
 screenshots: build

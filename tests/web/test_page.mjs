@@ -142,6 +142,20 @@ describe('the game in the page', () => {
          await page.close();
        });
 
+  test('a held key is one key-down, as on the desktop, whatever the browser repeats', async () => {
+    const g = await game();
+    const from = g.lines.length;
+    await g.page.keyboard.down('p');
+    for (let i = 0; i < 5; i++) {
+      await g.page.keyboard.down('p'); // the browser's repeats while a key stays down
+    }
+    await g.page.keyboard.up('p');
+    await waitForLine(g, /^Player position: /, from);
+    await sleep(300);
+    assert.equal(g.lines.slice(from).filter((l) => l.startsWith('Player position')).length, 1);
+    await g.page.close();
+  });
+
   test('holding Up stops the player flush under the wall', async () => {
     const g = await game();
     await hold(g.page, 'ArrowUp', 2500);
@@ -196,26 +210,36 @@ describe('the game in the page', () => {
     await g.page.close();
   });
 
-  test('F4 asks for full screen; a refusal leaves the canvas as it was, with the warning',
-       async () => {
-         const g = await game({
-           beforeLoad: () => Object.defineProperty(Document.prototype, 'fullscreenEnabled',
-                                                   {get: () => false, configurable: true}),
+  // Refused at once (a page that may not ask), and refused later (the browser's answer).
+  const refusals = [
+    ['at once', () => Object.defineProperty(Document.prototype, 'fullscreenEnabled',
+                                            {get: () => false, configurable: true}), 2],
+    ['by the browser\'s answer', () => {
+      Element.prototype.requestFullscreen = () => Promise.reject(new TypeError('not now'));
+    }, 1],
+  ];
+  for (const [when, refuse, presses] of refusals) {
+    test(`F4 refused ${when} leaves the canvas as it was, with the refused mode's warning`,
+         async () => {
+           const g = await game({beforeLoad: refuse});
+           const {page} = g;
+           for (let attempt = 0; attempt < presses; attempt++) {
+             const from = g.lines.length;
+             await page.keyboard.press('F4');
+             const {index} = await waitForLine(
+                 g, /^setVideoRes: Changing screen resolution to 640 x 480$/, from);
+             await waitForLine(
+                 g,
+                 /^WARNING: setVideoRes: 640 x 480 refused \(the browser refused full screen\), restoring 640 x 480$/,
+                 index + 1);
+           }
+           assert.deepEqual(await page.$eval('canvas', (c) => [c.width, c.height]), [640, 480]);
+           assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+           assert.deepEqual(await position(g), ['260.00', '110.00']);
+           assert.deepEqual(g.errors, []);
+           await page.close();
          });
-         const {page} = g;
-         for (let attempt = 0; attempt < 2; attempt++) {
-           const from = g.lines.length;
-           await page.keyboard.press('F4');
-           const {index} =
-               await waitForLine(g, /^setVideoRes: Changing screen resolution to 640 x 480$/, from);
-           await waitForLine(g, /^WARNING: setVideoRes: 640 x 480 refused \(the browser refused full screen\), restoring 640 x 480$/,
-                             index + 1);
-         }
-         assert.deepEqual(await page.$eval('canvas', (c) => [c.width, c.height]), [640, 480]);
-         assert.equal(await page.evaluate(() => document.fullscreenElement), null);
-         assert.deepEqual(await position(g), ['260.00', '110.00']);
-         await page.close();
-       });
+  }
 
   test('F4 shows the canvas full screen at the screen size, and F4 again a 640 x 480 canvas',
        async () => {
