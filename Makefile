@@ -7,9 +7,10 @@ CMAKE_ARGS ?=
 # Debian packages the build and the tests need; only the missing ones are installed.
 PKGS_BUILD := g++ cmake make libsdl1.2-dev libstb-dev googletest libgtest-dev
 PKGS_TEST  := python3 xvfb xdotool x11-utils x11-apps libsdl1.2-compat desktop-file-utils
-# The browser build and its tests: emscripten (whose optimiser runs on Node with Debian's acorn),
-# and Chromium for puppeteer-core to drive.
-PKGS_WEB   := emscripten node-acorn chromium
+# The browser build: emscripten, whose optimiser runs on Node with Debian's acorn; its tests
+# drive Debian's Chromium with puppeteer-core.
+PKGS_WEB      := emscripten node-acorn
+PKGS_WEB_TEST := chromium
 
 .PHONY: screenshots golden all run test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci web web-test-build serve-web web-test deps-web bench-web screenshot-web
 
@@ -20,7 +21,7 @@ deps:
 
 # One call, so that a fresh machine updates the package lists once.
 deps-test:
-	@./tools/install-deps.sh $(PKGS_BUILD) $(PKGS_TEST) $(PKGS_WEB)
+	@./tools/install-deps.sh $(PKGS_BUILD) $(PKGS_TEST) $(PKGS_WEB) $(PKGS_WEB_TEST)
 	@command -v npm >/dev/null 2>&1 || ./tools/install-deps.sh npm
 
 $(BUILD)/CMakeCache.txt:
@@ -61,7 +62,6 @@ WEB_ENV    = NODE_PATH="$(patsubst %/acorn,%,$(shell dpkg -L node-acorn 2>/dev/n
 
 deps-web:
 	@./tools/install-deps.sh $(PKGS_WEB)
-	@command -v npm >/dev/null 2>&1 || ./tools/install-deps.sh npm
 
 $(WEB_CMAKE)/CMakeCache.txt:
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release \
@@ -72,6 +72,8 @@ web: deps-web $(WEB_CMAKE)/CMakeCache.txt
 
 # The site, the test build and the tests' own packages (puppeteer-core, pinned by the lockfile).
 web-test-build: web
+	@./tools/install-deps.sh $(PKGS_WEB_TEST)
+	@command -v npm >/dev/null 2>&1 || ./tools/install-deps.sh npm
 	$(WEB_ENV) cmake --build $(WEB_CMAKE) -j $(JOBS) --target quendravil_webtest
 	cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || \
 		npm ci --no-audit --no-fund; }
