@@ -258,6 +258,17 @@ describe('the game in the page', () => {
          await waitForLine(g, /^setVideoRes: Changing screen resolution to 640 x 480$/, from);
          await page.waitForFunction(() => document.fullscreenElement === null, {timeout: WAIT_MS});
          assert.deepEqual(await page.$eval('canvas', (c) => [c.width, c.height]), [640, 480]);
+         // Full screen left by the browser's own means (its Escape): the canvas comes back.
+         await page.keyboard.press('3');
+         await page.waitForFunction(() => document.getElementById('canvas').width === 960);
+         await page.keyboard.press('F4');
+         await page.waitForFunction(() => document.fullscreenElement?.id === 'canvas',
+                                    {timeout: WAIT_MS});
+         from = g.lines.length;
+         await page.evaluate(() => document.exitFullscreen());
+         await waitForLine(g, /^setVideoRes: Changing screen resolution to 960 x 720$/, from);
+         await page.waitForFunction(() => document.getElementById('canvas').width === 960,
+                                    {timeout: WAIT_MS});
          await page.close();
        });
 
