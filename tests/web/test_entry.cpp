@@ -1,6 +1,7 @@
 // Entry of the browser test build: the same game and page as the site, but no frame runs by
-// itself. The page's tests start the game, push key events and run frames one call at a time
-// through the functions below (Module._webTest...), as the desktop's golden-frame test does.
+// itself. The page's tests start the game and run frames one call at a time, with key events
+// from the page's keyboard in between, through the functions below (Module._webTest...), as
+// the desktop's golden-frame test runs its scenes.
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -27,14 +28,6 @@ EMSCRIPTEN_KEEPALIVE int webTestStart(void) {
     return InitGame(&state);
 }
 
-EMSCRIPTEN_KEEPALIVE void webTestKey(int sym, int down) {
-    SDL_Event e = {};
-    e.type = down != 0 ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down != 0 ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = (SDLKey)sym;
-    SDL_PushEvent(&e);
-}
-
 // n frames as the desktop tests run them: events, updates, drawing and the end of the frame,
 // without the frame's timing. The last frame's result.
 EMSCRIPTEN_KEEPALIVE int webTestFrames(int n) {
@@ -45,10 +38,6 @@ EMSCRIPTEN_KEEPALIVE int webTestFrames(int n) {
         endFrame(&state);
     }
     return err;
-}
-
-EMSCRIPTEN_KEEPALIVE Uint32 webTestStatus(void) {
-    return state.statusFlags;
 }
 
 EMSCRIPTEN_KEEPALIVE int webTestWindow(int w, int h) {
@@ -78,11 +67,6 @@ EMSCRIPTEN_KEEPALIVE int webTestBenchFrame(int scene) {
         SetFlag(&state.statusFlags, STATUS_WINDOW_RESIZED);
     }
     return webTestFrames(1);
-}
-
-EMSCRIPTEN_KEEPALIVE void webTestEnd(void) {
-    FreeGame(&state);
-    SDL_Quit();
 }
 
 } // extern "C"
