@@ -19,7 +19,9 @@ UNIX_DIRECTORY = (0o040755 << 16) | DOS_DIRECTORY
 
 def stripped(path, scratch):
     out = os.path.join(scratch, os.path.basename(path))
-    subprocess.run([STRIP, "--strip-debug", "-o", out, path], check=True)
+    # strip stamps the time of day into a PE header unless told a date; the linker's zero stays.
+    env = dict(os.environ, SOURCE_DATE_EPOCH="0")
+    subprocess.run([STRIP, "--strip-debug", "-o", out, path], check=True, env=env)
     with open(out, "rb") as f:
         return f.read()
 
