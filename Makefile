@@ -7,8 +7,12 @@ CMAKE_ARGS ?=
 # Debian packages the build and the tests need; only the missing ones are installed.
 PKGS_BUILD := g++ cmake make libsdl1.2-dev libstb-dev googletest libgtest-dev
 PKGS_TEST  := python3 xvfb xdotool x11-utils x11-apps libsdl1.2-compat desktop-file-utils
+# The Windows build (make windows) and its tests under Wine.
+PKGS_WINDOWS      := g++-mingw-w64-x86-64 dpkg-dev python3
+PKGS_WINDOWS_TEST := wine wine64
+WINDOWS_BUILD     ?= build-windows
 
-.PHONY: screenshots golden all run test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci
+.PHONY: screenshots golden all run test build deps deps-test windows windows-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci
 
 all: build
 
@@ -17,7 +21,7 @@ deps:
 
 # One call, so that a fresh machine updates the package lists once.
 deps-test:
-	@./tools/install-deps.sh $(PKGS_BUILD) $(PKGS_TEST)
+	@./tools/install-deps.sh $(PKGS_BUILD) $(PKGS_TEST) $(PKGS_WINDOWS) $(PKGS_WINDOWS_TEST)
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
@@ -28,7 +32,12 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	./$(BUILD)/quendravil
 
-test: deps-test build
+# The Windows zip is built first; its tests (label windows) run with the others.
+WINDOWS_TESTS_ON = cmake -S . -B $(BUILD) -DQUENDRAVIL_WINDOWS_TESTS=ON \
+	-DQUENDRAVIL_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD))
+
+test: deps-test build windows
+	$(WINDOWS_TESTS_ON)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) asan-test
 	$(MAKE) hygiene
@@ -44,6 +53,16 @@ unit: build
 
 e2e: deps-test build
 	cd $(BUILD) && ctest --output-on-failure -L e2e
+
+# The game for 64-bit Windows, cross-compiled with mingw-w64 against SDL 1.2 built from Debian's
+# libsdl1.2 source (kept in $(WINDOWS_BUILD)/sdl while unchanged): $(WINDOWS_BUILD)/quendravil-windows.zip.
+windows:
+	@./tools/install-deps.sh $(PKGS_BUILD) $(PKGS_WINDOWS)
+	./tools/windows/build.sh $(WINDOWS_BUILD) $(JOBS)
+
+windows-test: deps-test build windows
+	$(WINDOWS_TESTS_ON)
+	cd $(BUILD) && ctest --output-on-failure -L windows
 
 # The frame benchmark (bench/): frame time against the memory floor at every window size,
 # instructions per frame under callgrind and the running game's CPU, in a private Xvfb display.
@@ -98,7 +117,7 @@ cppcheck:
 hygiene: format-check cppcheck
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(WINDOWS_BUILD)
 
 # Rewrites the golden frames under tests/golden/ from the current build: only after a change
 # that is meant to alter what the game draws (new pictures, a new look), never to make a

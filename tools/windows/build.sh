@@ -16,10 +16,15 @@ SDL_PREFIX="$BUILD/sdl/prefix"
 mkdir -p "$BUILD/stb-include"
 ln -sfn /usr/include/stb "$BUILD/stb-include/stb"
 
+# The linker orders the import tables by the path of the library each comes from; SDL's is
+# named relative to the game's build folder, so that the bytes do not depend on where the
+# checkout lies.
+SDL_LIB_DIR=$(realpath -m --relative-to="$BUILD/game" "$SDL_PREFIX/lib")
+
 cmake -S "$ROOT" -B "$BUILD/game" \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
     -DQUENDRAVIL_TESTS=OFF -DQUENDRAVIL_TOOLS=OFF \
-    -DSDL_INCLUDE_DIR="$SDL_PREFIX/include/SDL" -DSDL_LIBRARY="$SDL_PREFIX/lib/libSDL.dll.a" \
+    -DSDL_INCLUDE_DIR="$SDL_PREFIX/include/SDL" -DSDL_LIBRARY="-L$SDL_LIB_DIR;-lSDL" \
     -DSTB_INCLUDE_DIR="$BUILD/stb-include"
 cmake --build "$BUILD/game" -j "$JOBS" --target quendravil
 
