@@ -1,7 +1,7 @@
-"""A picture missing from the unpacked Windows folder: under Wine the game says and does what the
-Linux build says and does in a folder missing the same picture, and neither crashes. Each run
-walks up to the missing door, opens its dialogue (drawing every kind of picture), and quits
-with Escape."""
+"""A picture missing from the unpacked Windows folder: under Wine the game prints the same lines
+and ends with the same code as the Linux build in a folder missing the same picture, and
+neither crashes. Each run walks up to the missing door, opens its dialogue (so that every kind
+of picture is drawn), and quits with Escape."""
 import os
 import sys
 import threading
