@@ -44,20 +44,26 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppre
 mkdir -p "$FUZZ_BUILD/artifacts"
 
 build() {
-    local obj="$FUZZ_BUILD/SDL_stbimage.o"
-    if [ ! -f "$obj" ] || [ src/SDL_stbimage.cpp -nt "$obj" ] || [ src/SDL_stbimage.h -nt "$obj" ] ||
-        [ fuzz/run.sh -nt "$obj" ]; then
-        echo "fuzz: compiling src/SDL_stbimage.cpp"
-        "$FUZZ_CXX" "${CXXFLAGS[@]}" "${SDL_CFLAGS[@]}" -c src/SDL_stbimage.cpp -o "$obj"
-    fi
+    # The layer and the one place that tells SDL runtimes apart, which it asks.
+    local objs=() src
+    for src in SDL_stbimage sdlruntime; do
+        local obj="$FUZZ_BUILD/$src.o"
+        if [ ! -f "$obj" ] || [ "src/$src.cpp" -nt "$obj" ] || [ "src/$src.h" -nt "$obj" ] ||
+            [ fuzz/run.sh -nt "$obj" ]; then
+            echo "fuzz: compiling src/$src.cpp"
+            "$FUZZ_CXX" "${CXXFLAGS[@]}" "${SDL_CFLAGS[@]}" -c "src/$src.cpp" -o "$obj"
+        fi
+        objs+=("$obj")
+    done
     local t
     for t in "${TARGETS[@]}"; do
         local bin="$FUZZ_BUILD/$t"
-        if [ ! -f "$bin" ] || [ "$obj" -nt "$bin" ] || [ "fuzz/$t.cpp" -nt "$bin" ] ||
-            [ fuzz/load_check.h -nt "$bin" ] || [ fuzz/choppy_stream.h -nt "$bin" ]; then
+        if [ ! -f "$bin" ] || [ "${objs[0]}" -nt "$bin" ] || [ "${objs[1]}" -nt "$bin" ] ||
+            [ "fuzz/$t.cpp" -nt "$bin" ] || [ fuzz/load_check.h -nt "$bin" ] ||
+            [ fuzz/choppy_stream.h -nt "$bin" ]; then
             echo "fuzz: building $t"
-            "$FUZZ_CXX" "${CXXFLAGS[@]}" "${SDL_CFLAGS[@]}" "fuzz/$t.cpp" "$obj" "${SDL_LIBS[@]}" \
-                -o "$bin"
+            "$FUZZ_CXX" "${CXXFLAGS[@]}" "${SDL_CFLAGS[@]}" "fuzz/$t.cpp" "${objs[@]}" \
+                "${SDL_LIBS[@]}" -o "$bin"
         fi
     done
 }

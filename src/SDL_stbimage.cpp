@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sdlruntime.h"
+
 // Corrupt data can make the decoder copy bytes of its output that it has not written yet (a zlib
 // distance code of 30 or 31 reads as distance 0). Its buffers come zeroed, so such a picture
 // decodes the same every time instead of showing whatever the heap held before.
@@ -31,10 +33,6 @@ enum {
     STBIMG_EOF_NONE = 0,
     STBIMG_EOF_READ = 1, // a read delivered no data
     STBIMG_EOF_SEEK = 2, // a skip could not seek: the stream is not seekable
-};
-
-enum {
-    SDL12_COMPAT_FIRST_PATCH = 50, // SDL 1.2 over SDL 2 reports versions 1.2.50 and up
 };
 
 // The decoder leaves its reason unset on some failures; a message must never format NULL. An
@@ -204,13 +202,14 @@ static SDL_Surface* _STBIMG_CreateSurfaceImpl(_STBIMG_image img, int freeWithSur
     if (freeWithSurface == 0) {
         return surface;
     }
-    if (SDL_Linked_Version()->patch < SDL12_COMPAT_FIRST_PATCH) {
+    if (GetSdlRuntime() == SDL_RUNTIME_CLASSIC) {
         // SDL frees the pixels of a surface without this flag, with the C library's free.
         surface->flags &= ~SDL_PREALLOC;
         return surface;
     }
-    // SDL 1.2 over SDL 2 keeps its own copy of the flags and would never free the buffer, so
-    // the pixels move into a surface it allocated and the decoder's buffer goes at once.
+    // Other runtimes keep their own account of a surface's memory (SDL 1.2 over SDL 2 keeps its
+    // own copy of the flags and would never free the buffer), so the pixels move into a surface
+    // the runtime allocated and the decoder's buffer goes at once.
     SDL_Surface* owned = SDL_CreateRGBSurface(SDL_SWSURFACE, img.w, img.h, img.format * 8,
                                               0x000000FF, 0x0000FF00, 0x00FF0000, alphaMask);
     if (owned != NULL) {

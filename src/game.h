@@ -8,6 +8,7 @@
 #include "room.h"
 #include "textbox.h"
 #include "textdraw.h"
+#include "ticks.h"
 
 enum {
     RES_WIDTH = 640,        // overlay screen width; the window's width at start-up
@@ -15,7 +16,6 @@ enum {
     WORLD_RES_WIDTH = 320,  // world screen width
     WORLD_RES_HEIGHT = 240, // world screen height
     SCREEN_BPP = 0,         // ask every video mode for the display's own depth
-    TICKS_PER_SECOND = 30,  // nominal frames per second
 };
 
 // Video flags; unsigned because the full-screen bit is the word's top bit.
@@ -67,8 +67,7 @@ int UpdateDrawFrame(GameState* state);
 // Releases every surface the game state and the shell hold; the window stays SDL's.
 void FreeGame(GameState* state);
 // The frame's two halves, callable without the sleep (tests, soak runs, benchmarks). drawGame
-// copies into the window only what changed since its last frame (a new window or mode gets a
-// whole copy), so nothing else may draw into the window between frames.
+// presents the overlay through present.h: nothing else may draw into the window between frames.
 int updateGame(GameState* state);
 int drawGame(GameState* state);
 // Drains SDL's event queue into the status word, the pad and the developer keys.
@@ -77,6 +76,12 @@ void handleEvents(GameState* state);
 int setVideoRes(GameState* state, int width, int height, Uint32 flags);
 // Scales the overlay screen into the window at 4:3, centred.
 int drawVScreenScaled(GameState* state);
+// F4: full screen at the largest mode, or back to a 640 x 480 window.
+void toggleFullscreen(GameState* state);
+// Where drawVScreenScaled last placed the overlay in the window, and at what scale.
+void GetOverlayPlacement(Vec2* pos, float* scale);
+// drawVScreenScaled works the scaling out again before its next copy.
+void RescaleOverlay(void);
 // Clears the pressed pad bits and the resize signal, as the end of every frame does.
 void endFrame(GameState* state);
 // Fills ri's duration, sleep and rate for a frame that ran from tick start to tick end.

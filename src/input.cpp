@@ -6,6 +6,23 @@
 
 #include "bitflag.h"
 
+// A key binding and the pressed bit it drives; the held bit is the pressed bit shifted by 13.
+typedef struct PadBinding {
+    Uint16 KeyBinds::*key;
+    InputButton pressed;
+} PadBinding;
+
+// The order in which a key is compared with the bindings.
+static const PadBinding padBindings[] = {
+    {&KeyBinds::down, VKEY_DOWN},        {&KeyBinds::up, VKEY_UP},
+    {&KeyBinds::left, VKEY_LEFT},        {&KeyBinds::right, VKEY_RIGHT},
+    {&KeyBinds::accept, VKEY_ACCEPT},    {&KeyBinds::cancel, VKEY_CANCEL},
+    {&KeyBinds::menu, VKEY_MENU},        {&KeyBinds::acceptA, VKEY_ACCEPT_A},
+    {&KeyBinds::cancelA, VKEY_CANCEL_A}, {&KeyBinds::menuA, VKEY_MENU_A},
+    {&KeyBinds::acceptB, VKEY_ACCEPT_B}, {&KeyBinds::cancelB, VKEY_CANCEL_B},
+    {&KeyBinds::menuB, VKEY_MENU_B},
+};
+
 KeyBinds GetDefaultKeyBinds(void) {
     KeyBinds k = {};
     k.up = SDLK_UP;
@@ -83,4 +100,24 @@ SDL_bool CheckVInput(Uint32 vPad, InputButton b) {
         return SDL_TRUE;
     }
     return SDL_FALSE;
+}
+
+void MapKeyToVPad(Uint32* vPad, const KeyBinds* keys, const SDL_Event* event) {
+    Uint8 type = event->type;
+    if (type != SDL_KEYDOWN && type != SDL_KEYUP) {
+        return;
+    }
+    Uint16 sym = (Uint16)event->key.keysym.sym;
+    for (const PadBinding& b : padBindings) {
+        if (keys->*b.key != sym) {
+            continue;
+        }
+        InputButton held = (InputButton)((Uint32)b.pressed << VKEY_HELD_SHIFT);
+        if (type == SDL_KEYDOWN) {
+            PressVInput(vPad, b.pressed);
+            PressVInput(vPad, held);
+        } else {
+            UnpressVInput(vPad, held);
+        }
+    }
 }

@@ -58,5 +58,9 @@ enum {
 KeyBinds GetDefaultKeyBinds(void);
 void PressVInput(Uint32* vPad, InputButton b);
 void UnpressVInput(Uint32* vPad, InputButton b);
+// A key event's effect on the pad: a key-down sets the pressed and held bits of every binding
+// the key matches, in the order down, up, left, right, accept, cancel, menu and their A and B
+// alternatives; a key-up clears only the held bits. Other events leave the pad alone.
+void MapKeyToVPad(Uint32* vPad, const KeyBinds* keys, const SDL_Event* event);
 // Whether logical button b is down, folding in its A and B bindings for accept, cancel and menu.
 SDL_bool CheckVInput(Uint32 vPad, InputButton b);

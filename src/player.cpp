@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "bitflag.h"
-#include "game.h"
 #include "input.h"
 #include "statusflag.h"
+#include "ticks.h"
 #include "utils.h"
 
 enum {
@@ -136,10 +136,10 @@ int DrawPlayerGizmos(Player* p, SDL_Surface* screen) {
     SDL_Rect check = {(Sint16)(int)p->checkBbox.x, (Sint16)(int)p->checkBbox.y,
                       (Uint16)(int)p->checkBbox.w, (Uint16)(int)p->checkBbox.h};
 
-    const Uint32 boxColour = p->noclip ? SDL_MapRGB(screen->format, 220, 220, 220)
-                                       : SDL_MapRGB(screen->format, 0, 255, 0);
-    SDL_FillRect(screen, &box, boxColour);
-    return SDL_FillRect(screen, &check, SDL_MapRGB(screen->format, 0, 255, 255));
+    const Uint32 boxColour =
+        p->noclip ? MapSurfaceRGB(screen, 220, 220, 220) : MapSurfaceRGB(screen, 0, 255, 0);
+    FillSurfaceRect(screen, &box, boxColour);
+    return FillSurfaceRect(screen, &check, MapSurfaceRGB(screen, 0, 255, 255));
 }
 
 static Rect calcCheckBbox(Player* p) {

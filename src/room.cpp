@@ -35,20 +35,20 @@ int DrawRoom(Room* r, SDL_Surface* screen) {
 int DrawRoomGizmos(Room* r, SDL_Surface* screen) {
     int err = 0;
 
-    const Uint32 wallColour = SDL_MapRGB(screen->format, 0, 0, 255);
+    const Uint32 wallColour = MapSurfaceRGB(screen, 0, 0, 255);
     for (int i = 0; i < r->wallsLen; i++) {
         SDL_Rect rect = truncatedRect(r->walls[i]);
-        err = SDL_FillRect(screen, &rect, wallColour);
+        err = FillSurfaceRect(screen, &rect, wallColour);
         if (err != 0) {
             return err;
         }
     }
 
     // After the walls, so that an object standing against a wall stays visible.
-    const Uint32 objectColour = SDL_MapRGB(screen->format, 255, 128, 128);
+    const Uint32 objectColour = MapSurfaceRGB(screen, 255, 128, 128);
     for (int i = 0; i < r->interactablesLen; i++) {
         SDL_Rect rect = truncatedRect(r->interactables[i].bbox);
-        err = SDL_FillRect(screen, &rect, objectColour);
+        err = FillSurfaceRect(screen, &rect, objectColour);
         if (err != 0) {
             return err;
         }

@@ -1,4 +1,5 @@
-// Graphics helpers: PNG loading into display surfaces, blits at float positions, segment test.
+// Graphics helpers: PNG loading into display surfaces, blits, stretches and fills at float
+// positions, segment test.
 #pragma once
 
 #include <SDL.h>
@@ -9,9 +10,9 @@
 SDL_Surface* LoadImage(const char* file);
 // Unscaled copy of srcRect (NULL: all of src) with its top-left at pos, truncated toward zero.
 int BlitSurfaceCoords(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos);
-// True when BlitSurfaceCoords blends src onto dst itself (a 32-bit picture with its own alpha
-// onto a 32-bit surface of the same colour layout, under the classic SDL 1.2) instead of
-// handing the blit to SDL; the pixels are SDL's either way.
+// True when BlitSurfaceCoords blends src onto dst with the game's renderer (a 32-bit picture with
+// its own alpha onto a 32-bit surface of the same colour layout, on a runtime where the renderer
+// draws) instead of handing the blit to SDL; the pixels are the classic SDL 1.2's either way.
 SDL_bool IsOwnAlphaBlit(SDL_Surface* src, SDL_Surface* dst);
 // Nearest-neighbour stretch by scale, cut at dst's right and bottom edges with a warning.
 int BlitSurfaceScaled(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos, Vec2 scale);
@@ -24,5 +25,10 @@ int BlitSurfaceScaledRows(SDL_Surface* src, SDL_Surface* dst, Vec2 pos, Vec2 sca
 // The rectangle of dst that BlitSurfaceScaled with the same arguments fills, printing nothing;
 // its w and h are 0 when that call would draw nothing.
 SDL_Rect GetScaledRect(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos, Vec2 scale);
+// SDL_FillRect of rect (NULL: the whole surface) with a pixel value, drawn by the game's renderer
+// wherever it draws the frame.
+int FillSurfaceRect(SDL_Surface* dst, SDL_Rect* rect, Uint32 colour);
+// The pixel value of a colour in s's format, as SDL 1.2 maps it.
+Uint32 MapSurfaceRGB(SDL_Surface* s, Uint8 r, Uint8 g, Uint8 b);
 // True when segment a1-b1 meets segment a2-b2, ends included; parallel segments never meet.
 SDL_bool LineCheckCollisions(Vec2 a1, Vec2 b1, Vec2 a2, Vec2 b2);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "game.h"
+#include "sdlruntime.h"
 
 void EnsureVideo(void) {
     if (SDL_GetVideoSurface() != NULL) {
@@ -114,7 +115,5 @@ long ResidentKb(void) {
 }
 
 bool ClassicSdl(void) {
-    const int compatFirstPatch = 50;
-    const SDL_version* v = SDL_Linked_Version();
-    return v->major == 1 && v->minor == 2 && v->patch < compatFirstPatch;
+    return GetSdlRuntime() == SDL_RUNTIME_CLASSIC;
 }

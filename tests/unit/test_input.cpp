@@ -1,4 +1,5 @@
-// Default bindings and the folding of the three accept, cancel and menu bindings.
+// Default bindings, the folding of the three accept, cancel and menu bindings, and what key
+// events do to the pad.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,5 +71,45 @@ TEST(VirtualPad, PressAndUnpressTouchOneBit) {
     PressVInput(&pad, VKEY_UP);
     EXPECT_EQ(pad, (Uint32)(VKEY_CANCEL_A_HELD | VKEY_UP));
 }
+
+struct KeyEventCase {
+    const char* what;
+    Uint8 type;
+    SDLKey key;
+    Uint32 before;
+    Uint32 after;
+};
+
+class KeyToPad : public testing::TestWithParam<KeyEventCase> {};
+
+TEST_P(KeyToPad, SetsAndClearsTheBitsOfEveryMatchingBinding) {
+    const KeyEventCase& c = GetParam();
+    KeyBinds keys = GetDefaultKeyBinds();
+    // X is bound twice here: as cancel (its default) and as menuA.
+    keys.menuA = SDLK_x;
+    SDL_Event e = {};
+    e.type = c.type;
+    e.key.type = c.type;
+    e.key.keysym.sym = c.key;
+    Uint32 pad = c.before;
+    MapKeyToVPad(&pad, &keys, &e);
+    EXPECT_EQ(pad, c.after) << c.what;
+}
+
+// 8 + 65536: left pressed and held; 2048 + 16777216 + 32 + 262144 the cancel bits; 512 +
+// 4194304 menuA's.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyToPad,
+    testing::Values(
+        KeyEventCase{"left down", SDL_KEYDOWN, SDLK_LEFT, 0, 8u + 65536u},
+        KeyEventCase{"left up keeps the pressed bit", SDL_KEYUP, SDLK_LEFT, 8u + 65536u, 8u},
+        KeyEventCase{"left shift is cancel's B binding", SDL_KEYDOWN, SDLK_LSHIFT, 0,
+                     2048u + 16777216u},
+        KeyEventCase{"X down sets cancel and menuA", SDL_KEYDOWN, SDLK_x, 0,
+                     32u + 262144u + 512u + 4194304u},
+        KeyEventCase{"X up clears both held bits alone", SDL_KEYUP, SDLK_x,
+                     32u + 262144u + 512u + 4194304u + 65536u, 32u + 512u + 65536u},
+        KeyEventCase{"an unbound key", SDL_KEYDOWN, SDLK_q, 65536u, 65536u},
+        KeyEventCase{"not a key event", SDL_MOUSEBUTTONDOWN, SDLK_LEFT, 65536u, 65536u}));
 
 } // namespace
