@@ -11,8 +11,12 @@ PKGS_TEST  := python3 xvfb xdotool x11-utils x11-apps libsdl1.2-compat desktop-f
 PKGS_WINDOWS      := g++-mingw-w64-x86-64 dpkg-dev python3
 PKGS_WINDOWS_TEST := wine wine64
 WINDOWS_BUILD     ?= build-windows
+# The browser build: emscripten, whose optimiser runs on Node with Debian's acorn; its tests
+# drive Debian's Chromium with puppeteer-core.
+PKGS_WEB      := emscripten node-acorn
+PKGS_WEB_TEST := chromium
 
-.PHONY: screenshots golden all run test build deps deps-test windows windows-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci
+.PHONY: screenshots golden all run test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci web web-test-build serve-web web-test deps-web bench-web screenshot-web windows windows-test
 
 all: build
 
@@ -21,7 +25,9 @@ deps:
 
 # One call, so that a fresh machine updates the package lists once.
 deps-test:
-	@./tools/install-deps.sh $(PKGS_BUILD) $(PKGS_TEST) $(PKGS_WINDOWS) $(PKGS_WINDOWS_TEST)
+	@./tools/install-deps.sh $(PKGS_BUILD) $(PKGS_TEST) $(PKGS_WEB) $(PKGS_WEB_TEST) \
+		$(PKGS_WINDOWS) $(PKGS_WINDOWS_TEST)
+	@command -v npm >/dev/null 2>&1 || ./tools/install-deps.sh npm
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
@@ -32,12 +38,8 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	./$(BUILD)/quendravil
 
-# The Windows zip is built first; its tests (label windows) run with the others.
-WINDOWS_TESTS_ON = cmake -S . -B $(BUILD) -DQUENDRAVIL_WINDOWS_TESTS=ON \
-	-DQUENDRAVIL_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD))
-
-test: deps-test build windows
-	$(WINDOWS_TESTS_ON)
+# The browser site and the Windows zip are built first; their tests run with the others.
+test: deps-test build web-test-build windows
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) asan-test
 	$(MAKE) hygiene
@@ -54,14 +56,50 @@ unit: build
 e2e: deps-test build
 	cd $(BUILD) && ctest --output-on-failure -L e2e
 
+# The browser build: `make web` makes a static site in $(WEB) (the page, the game's .js and .wasm,
+# and its pictures packed into quendravil.data) with Debian's emscripten; `make serve-web` serves
+# it on 127.0.0.1 to play. The CMake tree lives in $(WEB_CMAKE), with the test build of
+# tests/web/ in its webtest/ folder; `make web-test` runs the browser tests (make test does too).
+WEB       ?= build-web
+WEB_CMAKE ?= build-web-cmake
+WEB_PORT  ?= 8000
+# emcc runs its JavaScript optimiser under Node, which must find Debian's acorn module.
+WEB_ENV    = NODE_PATH="$(patsubst %/acorn,%,$(shell dpkg -L node-acorn 2>/dev/null | grep -m1 '/acorn$$'))"
+
+deps-web:
+	@./tools/install-deps.sh $(PKGS_WEB)
+
+$(WEB_CMAKE)/CMakeCache.txt:
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release \
+		-DQUENDRAVIL_TESTS=OFF -DQUENDRAVIL_TOOLS=OFF -DQUENDRAVIL_SITE_DIR=$(abspath $(WEB))
+
+web: deps-web $(WEB_CMAKE)/CMakeCache.txt
+	$(WEB_ENV) cmake --build $(WEB_CMAKE) -j $(JOBS) --target quendravil
+
+# The site, the test build and the tests' own packages (puppeteer-core, pinned by the lockfile).
+web-test-build: web
+	@./tools/install-deps.sh $(PKGS_WEB_TEST)
+	@command -v npm >/dev/null 2>&1 || ./tools/install-deps.sh npm
+	$(WEB_ENV) cmake --build $(WEB_CMAKE) -j $(JOBS) --target quendravil_webtest
+	cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || \
+		npm ci --no-audit --no-fund; }
+
+serve-web: web
+	@echo "QUENDRAVIL in the browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB) $(WEB_PORT)
+
+web-test: deps-test build web-test-build
+	cd $(BUILD) && ctest --output-on-failure -L web
+
 # The game for 64-bit Windows, cross-compiled with mingw-w64 against SDL 1.2 built from Debian's
-# libsdl1.2 source (kept in $(WINDOWS_BUILD)/sdl while unchanged): $(WINDOWS_BUILD)/quendravil-windows.zip.
+# libsdl1.2 source (kept in $(WINDOWS_BUILD)/sdl while its inputs are unchanged):
+# $(WINDOWS_BUILD)/quendravil-windows.zip. `make windows-test` runs its tests under Wine (make
+# test does too).
 windows:
 	@./tools/install-deps.sh $(PKGS_BUILD) $(PKGS_WINDOWS)
 	./tools/windows/build.sh $(WINDOWS_BUILD) $(JOBS)
 
 windows-test: deps-test build windows
-	$(WINDOWS_TESTS_ON)
 	cd $(BUILD) && ctest --output-on-failure -L windows
 
 # The frame benchmark (bench/): frame time against the memory floor at every window size,
@@ -73,6 +111,15 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS) -DQUENDRAVIL_BENCH=ON -DQUENDRAVIL_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quendravil quendravil_bench
 	./bench/run.sh $(BENCH_BUILD)
+
+# The browser build's benchmark (bench/web_bench.mjs): the frame in Chromium against the native
+# frame of the same scene at 640 x 480 and 1920 x 1080, the pace over 60 s of scripted play, and
+# the time to the first frame. Figures only; nothing is asserted.
+bench-web: deps web-test-build
+	@./tools/install-deps.sh libbenchmark-dev valgrind xvfb
+	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS) -DQUENDRAVIL_BENCH=ON -DQUENDRAVIL_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quendravil quendravil_bench
+	node bench/web_bench.mjs $(WEB) $(WEB_CMAKE)/webtest $(BENCH_BUILD)
 
 # Rewrites the PNG files under res/ and res-temp/, and the icon dist/quendravil.png, with the
 # picture generator in tools/.
@@ -98,8 +145,8 @@ fuzz-ci:
 # Code hygiene, for CI: `make hygiene` is `format-check` (every C and C++ file of ours follows
 # .clang-format) and `cppcheck` (static analysis of the game's sources; any finding fails, and
 # each suppression in .cppcheck-suppressions says why it is there).
-SOURCE_FILES = $(shell find $(wildcard src tests tools bench fuzz) -type f \
-	\( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort)
+SOURCE_FILES = $(shell find $(wildcard src tests tools bench fuzz) -name node_modules -prune -o \
+	-type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print | sort)
 CPPCHECK_FLAGS := --enable=warning,style,performance,portability --error-exitcode=1 \
 	--inline-suppr --suppress-xml=.cppcheck-suppressions --std=c++20 --language=c++ -q -I src
 
@@ -117,13 +164,17 @@ cppcheck:
 hygiene: format-check cppcheck
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN) $(WEB) $(WEB_CMAKE) $(WINDOWS_BUILD)
 
 # Rewrites the golden frames under tests/golden/ from the current build: only after a change
 # that is meant to alter what the game draws (new pictures, a new look), never to make a
 # failing comparison pass.
 golden: build
 	QUENDRAVIL_GOLDEN_UPDATE=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./$(BUILD)/tests/test_golden
+
+# The README's picture of the browser build, taken in headless Chromium.
+screenshot-web: web-test-build
+	node tools/web_screenshot.mjs $(WEB) docs/screenshot-browser.png
 
 # The README's screenshots, taken from the real game in a private Xvfb display.
 screenshots: build

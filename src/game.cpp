@@ -75,6 +75,12 @@ extern "C" int InitGame(GameState* state) {
 }
 
 extern "C" int UpdateDrawFrame(GameState* state) {
+    int err = stepFrame(state);
+    SDL_Delay(rinfo.delay);
+    return err;
+}
+
+int stepFrame(GameState* state) {
     int err = 0;
     Uint32 start = SDL_GetTicks();
 
@@ -83,7 +89,6 @@ extern "C" int UpdateDrawFrame(GameState* state) {
     endFrame(state);
 
     MeasureFrame(&rinfo, start, SDL_GetTicks());
-    SDL_Delay(rinfo.delay);
     return err;
 }
 

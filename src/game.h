@@ -64,6 +64,9 @@ int InitGame(GameState* state);
 int UpdateDrawFrame(GameState* state);
 }
 
+// UpdateDrawFrame without the sleep: events, updates, drawing and the frame's timing. Where a
+// frame may not sleep (a browser page), the caller keeps the 33 ms pace itself.
+int stepFrame(GameState* state);
 // Releases every surface the game state and the shell hold; the window stays SDL's.
 void FreeGame(GameState* state);
 // The frame's two halves, callable without the sleep (tests, soak runs, benchmarks). drawGame

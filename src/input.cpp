@@ -103,7 +103,8 @@ SDL_bool CheckVInput(Uint32 vPad, InputButton b) {
 }
 
 void MapKeyToVPad(Uint32* vPad, const KeyBinds* keys, const SDL_Event* event) {
-    Uint8 type = event->type;
+    // SDL 1.2's event types are bytes; the browser's SDL numbers them from 0x100 up.
+    const Uint32 type = event->type;
     if (type != SDL_KEYDOWN && type != SDL_KEYUP) {
         return;
     }

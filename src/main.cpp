@@ -14,7 +14,10 @@ enum : Uint32 {
     SDL_INIT_ALL_SUBSYSTEMS = 0x0000FFFF, // every subsystem, without SDL's event thread
 };
 
-static int runGame(void);
+// The desktop loop; the browser runs the frames itself (webFrame).
+[[maybe_unused]] static int runGame(void);
+static bool startGame(GameState* state, int* err);
+static void endGame(GameState* state);
 
 int logError(int err, const char* callerFn) {
     fprintf(stderr, "WARNING: %s returned error: `%s`\n", callerFn, SDL_GetError());
@@ -30,6 +33,40 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
     (void)nShowCmd;
     return runGame();
 }
+#elif defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+// Tells the page that the game has ended, with the last frame's result (web/web_sdl.js).
+extern "C" void webGameEnded(int result);
+
+// A page may not block: the browser calls the frame every TICK_RATE milliseconds instead of the
+// frame sleeping out its period, and the loop ends by being cancelled.
+static void webFrame(void* arg) {
+    GameState* state = (GameState*)arg;
+    int err = stepFrame(state);
+    if (err != 0) {
+        logError(err, "UpdateDrawFrame");
+    }
+    if (CheckFlag(state->statusFlags, STATUS_QUIT)) {
+        emscripten_cancel_main_loop();
+        endGame(state);
+        // There is no process to exit: the page says that the game has ended.
+        webGameEnded(err);
+    }
+}
+
+int main(int argc, char** argv) {
+    (void)argc;
+    (void)argv;
+    static GameState state; // zero-filled, and alive for as long as the page runs the game
+    int err = 0;
+    if (!startGame(&state, &err)) {
+        return err;
+    }
+    emscripten_set_main_loop_arg(webFrame, &state, 0, 0);
+    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, TICK_RATE);
+    return 0;
+}
 #else
 int main(int argc, char** argv) {
     (void)argc;
@@ -39,30 +76,42 @@ int main(int argc, char** argv) {
 #endif
 
 static int runGame(void) {
-    int err = SDL_Init(SDL_INIT_ALL_SUBSYSTEMS);
-    if (err != 0) {
-        return logError(err, "SDL_Init in main");
-    }
-
     static GameState state; // zero-filled, and too large to want on the stack
-    err = InitGame(&state);
-    if (err != 0) {
-        logError(err, "InitGame");
+    int err = 0;
+    if (!startGame(&state, &err)) {
+        return err;
     }
-    // Without a window or the virtual screens there is nothing a frame could draw into.
-    if (state.screen == NULL || state.vScreen240 == NULL || state.vScreen480 == NULL) {
-        FreeGame(&state);
-        SDL_Quit();
-        return err != 0 ? err : 1;
-    }
-
     while (!CheckFlag(state.statusFlags, STATUS_QUIT)) {
         err = UpdateDrawFrame(&state);
         if (err != 0) {
             logError(err, "UpdateDrawFrame");
         }
     }
-    FreeGame(&state);
-    SDL_Quit();
+    endGame(&state);
     return err;
+}
+
+// SDL and the game's start-up; false, with everything released and *err the exit code, when
+// there is nothing a frame could draw into.
+static bool startGame(GameState* state, int* err) {
+    *err = SDL_Init(SDL_INIT_ALL_SUBSYSTEMS);
+    if (*err != 0) {
+        logError(*err, "SDL_Init in main");
+        return false;
+    }
+    *err = InitGame(state);
+    if (*err != 0) {
+        logError(*err, "InitGame");
+    }
+    if (state->screen == NULL || state->vScreen240 == NULL || state->vScreen480 == NULL) {
+        endGame(state);
+        *err = *err != 0 ? *err : 1;
+        return false;
+    }
+    return true;
+}
+
+static void endGame(GameState* state) {
+    FreeGame(state);
+    SDL_Quit();
 }

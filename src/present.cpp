@@ -28,6 +28,7 @@ typedef struct ShownOverlay {
 // Kept from frame to frame, like the window it describes.
 static ShownOverlay shown = {};
 
+static unsigned int windowVersion(const SDL_Surface* window);
 static void fillOutsideOverlay(GameState* state, int copyResult);
 static bool showChangedRows(GameState* state);
 static bool overlayFitsShown(const SDL_Surface* overlay);
@@ -53,6 +54,18 @@ int PresentOverlay(GameState* state) {
 void PresentWhole(void) {
     shown.valid = SDL_FALSE;
     RescaleOverlay();
+}
+
+// SDL 1.2 keeps the window's surface, and even its pixels, through a new mode of the same size,
+// but never its format version. The browser build's window (web_sdl.cpp) keeps its pixels then
+// too, and the canvas shows them still; its SDL headers have no such field.
+static unsigned int windowVersion(const SDL_Surface* window) {
+#ifdef __EMSCRIPTEN__
+    (void)window;
+    return 0;
+#else
+    return window->format_version;
+#endif
 }
 
 // Black wherever the overlay's copy did not land: the bands beside or above and below it, or the
@@ -91,7 +104,7 @@ static bool showChangedRows(GameState* state) {
     SDL_Surface* overlay = state->vScreen480;
     if (!shown.valid || shown.window != window || shown.windowPixels != window->pixels ||
         shown.windowW != window->w || shown.windowH != window->h ||
-        shown.windowFormatVersion != window->format_version || shown.overlay != overlay ||
+        shown.windowFormatVersion != windowVersion(window) || shown.overlay != overlay ||
         !overlayFitsShown(overlay)) {
         return false;
     }
@@ -156,7 +169,7 @@ static void rememberShown(GameState* state, int copyResult) {
     shown.windowPixels = window->pixels;
     shown.windowW = window->w;
     shown.windowH = window->h;
-    shown.windowFormatVersion = window->format_version;
+    shown.windowFormatVersion = windowVersion(window);
     shown.overlay = overlay;
     for (int y = 0; y < RES_HEIGHT; y++) {
         memcpy(&shown.pixels[y * RES_WIDTH],

@@ -40,8 +40,9 @@ typedef struct Pixel24 {
 
 // Source column of every destination column of the stretch being drawn; reused by each call.
 static Uint16 stretchColumns[STRETCH_MAX_DEST_SIDE + 1];
-// For an enlargement: how many destination columns repeat each source column.
-static Uint16 stretchRuns[STRETCH_MAX_SOURCE_SIDE + 1];
+// For an enlargement: how many destination columns repeat each source column (vector stores
+// only: a target without them never writes runs).
+[[maybe_unused]] static Uint16 stretchRuns[STRETCH_MAX_SOURCE_SIDE + 1];
 
 static bool inMemory(const SDL_Surface* s);
 static bool surfacesOverlap(const SDL_Surface* a, const SDL_Surface* b);
@@ -248,9 +249,11 @@ Uint32 RenderMapRGB(const SDL_PixelFormat* format, Uint8 r, Uint8 g, Uint8 b) {
 }
 
 // Pixels the renderer may read and write directly: no lock needed, none held, not on a card.
+// SDL 1.2's SDL_MUSTLOCK asks the same flags (and a video-memory offset, which only hardware
+// surfaces have); the browser's SDL headers define that macro as 1 for every surface.
 static bool inMemory(const SDL_Surface* s) {
     return s != NULL && s->pixels != NULL && s->format != NULL && s->locked == 0 &&
-           !SDL_MUSTLOCK(s) && (s->flags & SDL_HWSURFACE) == 0;
+           (s->flags & (SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RLEACCEL)) == 0;
 }
 
 // Rows are read and written in one pass each; SDL's row by row order would differ on shared

@@ -1,0 +1,237 @@
+// Shared by the browser tests: a static server on 127.0.0.1 for a built site, Debian's Chromium
+// driven by puppeteer-core with a fresh profile, and the game's page with its console lines.
+// Waits are on conditions with generous limits, never on fixed sleeps alone.
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import puppeteer from 'puppeteer-core';
+
+const CHROMIUM = process.env.QUENDRAVIL_CHROMIUM || '/usr/bin/chromium';
+const CHROMIUM_FLAGS = [
+  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+];
+export const WAIT_MS = 20000;
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
+
+// Serves root on a free port of 127.0.0.1; the names in fail answer 404, as a lost file would.
+export async function serve(root, fail = []) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+    const rel = name === '/' ? 'index.html' : name.slice(1);
+    const file = path.join(root, rel);
+    if (fail.includes(rel) || !file.startsWith(root) || !fs.existsSync(file) ||
+        !fs.statSync(file).isFile()) {
+      res.writeHead(404, {'Content-Type': 'text/plain'});
+      res.end('not found');
+      return;
+    }
+    res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                        'Cache-Control': 'no-store'});
+    fs.createReadStream(file).pipe(res);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections();
+    }),
+  };
+}
+
+export async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quendravil-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: [...CHROMIUM_FLAGS, `--user-data-dir=${profile}`],
+    defaultViewport: {width: 1024, height: 768},
+  });
+  return {
+    browser,
+    close: async () => {
+      await browser.close();
+      fs.rmSync(profile, {recursive: true, force: true});
+    },
+  };
+}
+
+// The page with its console lines, which the game writes through console.log, and its errors.
+export async function openPage(browser, url, {beforeLoad} = {}) {
+  const page = await browser.newPage();
+  const lines = [];
+  const errors = [];
+  page.on('console', (m) => lines.push(m.text()));
+  page.on('pageerror', (e) => errors.push(e.message));
+  if (beforeLoad) {
+    await page.evaluateOnNewDocument(beforeLoad);
+  }
+  await page.goto(url, {waitUntil: 'load'});
+  return {page, lines, errors};
+}
+
+// The game's page once its runtime has started; the site starts the game itself.
+export async function openGame(browser, url, options) {
+  const g = await openPage(browser, url, options);
+  await g.page.waitForFunction(
+      () => document.getElementById('status').textContent.startsWith('Running'),
+      {timeout: WAIT_MS});
+  return g;
+}
+
+// The first console line at or after index from that matches re.
+export async function waitForLine(g, re, from = 0, timeout = WAIT_MS) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    for (let i = from; i < g.lines.length; i++) {
+      const m = re.exec(g.lines[i]);
+      if (m) {
+        return {match: m, index: i};
+      }
+    }
+    if (Date.now() > end) {
+      throw new Error(`no console line like ${re} after line ${from}; lines:\n` +
+                      g.lines.slice(from).join('\n') + '\npage errors:\n' + g.errors.join('\n'));
+    }
+    await sleep(20);
+  }
+}
+
+export function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+export async function hold(page, key, ms) {
+  await page.keyboard.down(key);
+  await sleep(ms);
+  await page.keyboard.up(key);
+}
+
+export async function canvasRGBA(page) {
+  const data = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const pixels = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < pixels.length; i += 0x8000) {
+      s += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
+    }
+    return {w: c.width, h: c.height, b64: btoa(s)};
+  });
+  return {w: data.w, h: data.h, rgba: Buffer.from(data.b64, 'base64')};
+}
+
+// An 8-bit RGB or RGBA PNG, not interlaced, as RGB rows: what the golden frames are.
+export function readPng(file) {
+  const bytes = fs.readFileSync(file);
+  let pos = 8;
+  let w = 0;
+  let h = 0;
+  let channels = 0;
+  const idat = [];
+  while (pos < bytes.length) {
+    const len = bytes.readUInt32BE(pos);
+    const type = bytes.toString('latin1', pos + 4, pos + 8);
+    const body = bytes.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') {
+      w = body.readUInt32BE(0);
+      h = body.readUInt32BE(4);
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) {
+        throw new Error(`${file}: only 8-bit RGB(A) PNG files without interlacing are read`);
+      }
+      channels = body[9] === 2 ? 3 : 4;
+    } else if (type === 'IDAT') {
+      idat.push(body);
+    }
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = w * channels;
+  const out = Buffer.alloc(w * h * 3);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < h; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? line[i - channels] : 0;
+      const b = prev[i];
+      const c = i >= channels ? prev[i - channels] : 0;
+      let add = 0;
+      if (filter === 1) {
+        add = a;
+      } else if (filter === 2) {
+        add = b;
+      } else if (filter === 3) {
+        add = (a + b) >> 1;
+      } else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a);
+        const pb = Math.abs(p - b);
+        const pc = Math.abs(p - c);
+        add = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + add) & 0xff;
+    }
+    for (let x = 0; x < w; x++) {
+      line.copy(out, (y * w + x) * 3, x * channels, x * channels + 3);
+    }
+    prev = line;
+  }
+  return {w, h, rgb: out};
+}
+
+// RGB rows as a PNG, to look at a frame that differs from its reference.
+export function writePng(file, w, h, rgb) {
+  const raw = Buffer.alloc((w * 3 + 1) * h);
+  for (let y = 0; y < h; y++) {
+    rgb.copy(raw, y * (w * 3 + 1) + 1, y * w * 3, (y + 1) * w * 3);
+  }
+  const chunk = (type, body) => {
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(body.length, 0);
+    head.write(type, 4, 'latin1');
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), body])), 0);
+    return Buffer.concat([head, body, crc]);
+  };
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(w, 0);
+  ihdr.writeUInt32BE(h, 4);
+  ihdr[8] = 8;
+  ihdr[9] = 2;
+  fs.writeFileSync(file, Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', ihdr),
+    chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0)),
+  ]));
+}
+
+function crc32(buf) {
+  let c = 0xffffffff;
+  for (const byte of buf) {
+    c ^= byte;
+    for (let k = 0; k < 8; k++) {
+      c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    }
+  }
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+// The canvas's RGBA bytes as RGB rows.
+export function rgbOf(rgba) {
+  const out = Buffer.alloc((rgba.length / 4) * 3);
+  for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
+    out[j] = rgba[i];
+    out[j + 1] = rgba[i + 1];
+    out[j + 2] = rgba[i + 2];
+  }
+  return out;
+}

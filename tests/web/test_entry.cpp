@@ -1,0 +1,76 @@
+// Entry of the browser test build: the same game and page as the site, but no frame runs by
+// itself. The page's tests start the game and run frames one call at a time, with key events
+// from the page's keyboard in between, through the functions below (Module._webTest...), as
+// the desktop's golden-frame test runs its scenes.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include "bitflag.h"
+#include "game.h"
+#include "statusflag.h"
+
+enum : Uint32 {
+    SDL_INIT_ALL_SUBSYSTEMS = 0x0000FFFF,
+};
+
+// What changes from one frame of webTestBenchFrame to the next, as in bench/bench_frame.cpp.
+enum BenchScene {
+    BENCH_STILL = 0,   // nothing: after its first frame nothing is copied or sent
+    BENCH_TYPING = 1,  // the box types its longest message, and starts again when done
+    BENCH_REPAINT = 2, // every frame copied whole into the window, as after a mode change
+};
+
+static GameState state;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int webTestStart(void) {
+    return InitGame(&state);
+}
+
+// n frames as the desktop tests run them: events, updates, drawing and the end of the frame,
+// without the frame's timing. The last frame's result.
+EMSCRIPTEN_KEEPALIVE int webTestFrames(int n) {
+    int err = 0;
+    for (int i = 0; i < n; i++) {
+        updateGame(&state);
+        err = drawGame(&state);
+        endFrame(&state);
+    }
+    return err;
+}
+
+EMSCRIPTEN_KEEPALIVE int webTestWindow(int w, int h) {
+    return setVideoRes(&state, w, h, WINDOW_RESIZABLE);
+}
+
+// The longest message of the room fully typed out in the open dialogue box, for BENCH_TYPING.
+EMSCRIPTEN_KEEPALIVE void webTestOpenDialogue(void) {
+    int longest = 0;
+    for (int i = 0; i < MAX_ROOM_MESSAGES; i++) {
+        if (state.room.msgs[i].msg.len > state.room.msgs[longest].msg.len) {
+            longest = i;
+        }
+    }
+    state.textbox.shouldDraw = SDL_TRUE;
+    state.textbox.msgToDraw = longest;
+    state.textbox.charsDrawn = state.room.msgs[longest].msg.len;
+    SetFlag(&state.statusFlags, STATUS_IS_CUTSCENE);
+    ClearFlag(&state.statusFlags, STATUS_DRAW_GIZMOS);
+}
+
+EMSCRIPTEN_KEEPALIVE int webTestBenchFrame(int scene) {
+    if (scene == BENCH_TYPING &&
+        state.textbox.charsDrawn >= state.room.msgs[state.textbox.msgToDraw].msg.len) {
+        state.textbox.charsDrawn = 0;
+    } else if (scene == BENCH_REPAINT) {
+        SetFlag(&state.statusFlags, STATUS_WINDOW_RESIZED);
+    }
+    return webTestFrames(1);
+}
+
+} // extern "C"
+
+int main(void) {
+    return SDL_Init(SDL_INIT_ALL_SUBSYSTEMS);
+}

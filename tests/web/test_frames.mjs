@@ -1,0 +1,197 @@
+// Frames of the browser build, run one call at a time through the test build's entry points
+// (tests/web/test_entry.cpp) with real key events in between: the seven golden scenes compared
+// pixel for pixel with tests/golden/, what a frame sends to the canvas, and start-up with a
+// picture taken out of the packed files.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import {after, before, describe, test} from 'node:test';
+
+import {canvasRGBA, launch, openGame, readPng, rgbOf, serve, writePng}
+  from './harness.mjs';
+
+const TEST_SITE = process.env.QUENDRAVIL_WEB_TEST_SITE;
+const SOURCE = process.env.QUENDRAVIL_SOURCE_DIR;
+assert.ok(TEST_SITE, 'QUENDRAVIL_WEB_TEST_SITE names the test build (make web-test-build)');
+assert.ok(SOURCE, 'QUENDRAVIL_SOURCE_DIR names the project, for tests/golden/');
+
+let chromium;
+let site;
+
+before(async () => {
+  chromium = await launch();
+  site = await serve(TEST_SITE);
+});
+
+after(async () => {
+  await site?.close();
+  await chromium?.close();
+});
+
+// The test build's page, its game started (with the named pictures taken out first).
+async function started({without = []} = {}) {
+  const g = await openGame(chromium.browser, site.url);
+  const result = await g.page.evaluate((files) => {
+    for (const f of files) {
+      Module.FS.unlink(f);
+    }
+    return Module._webTestStart();
+  }, without);
+  await g.page.focus('#canvas');
+  const script = {
+    frames: (n) => g.page.evaluate((k) => Module._webTestFrames(k), n),
+    down: (key) => g.page.keyboard.down(key),
+    up: (key) => g.page.keyboard.up(key),
+  };
+  return {...g, result, script};
+}
+
+// The same scripts as tests/unit/test_golden.cpp, with key events from the keyboard.
+const scenes = [
+  ['first_frame', async (s) => { await s.frames(1); }],
+  ['walked_20_frames', async (s) => {
+    await s.down('ArrowUp');
+    await s.frames(20);
+  }],
+  ['gizmos', async (s) => {
+    await s.down('v');
+    await s.down('ArrowDown');
+    await s.frames(12);
+  }],
+  ['frame_rate_text', async (s) => {
+    await s.down('f');
+    await s.frames(2);
+  }],
+  ['dialogue_light_world', async (s) => {
+    await s.down('ArrowUp');
+    await s.frames(25);
+    await s.up('ArrowUp');
+    await s.down('z');
+    await s.frames(46);
+  }],
+  ['dialogue_dark_world', async (s) => {
+    await s.down('g');
+    await s.down('ArrowUp');
+    await s.frames(25);
+    await s.up('ArrowUp');
+    await s.down('z');
+    await s.frames(46);
+  }],
+  ['quit_notice', async (s) => {
+    await s.down('Escape');
+    await s.frames(3);
+  }],
+];
+
+describe('golden frames', () => {
+  for (const [name, script] of scenes) {
+    test(`${name} matches tests/golden/${name}.png`, async () => {
+      const g = await started();
+      assert.equal(g.result, 0);
+      await script(g.script);
+      const {w, h, rgba} = await canvasRGBA(g.page);
+      const expected = readPng(path.join(SOURCE, 'tests/golden', `${name}.png`));
+      assert.deepEqual([w, h], [expected.w, expected.h]);
+      const actual = rgbOf(rgba);
+      let differing = 0;
+      let first = -1;
+      for (let i = 0; i < actual.length; i += 3) {
+        if (actual[i] !== expected.rgb[i] || actual[i + 1] !== expected.rgb[i + 1] ||
+            actual[i + 2] !== expected.rgb[i + 2]) {
+          if (differing++ === 0) {
+            first = i / 3;
+          }
+        }
+      }
+      if (differing !== 0) {
+        const out = path.join(TEST_SITE, `golden-actual-${name}.png`);
+        writePng(out, w, h, actual);
+        assert.fail(`${differing} pixels differ from tests/golden/${name}.png, the first at ` +
+                    `(${first % w}, ${Math.floor(first / w)}); the frame is ${out}`);
+      }
+      assert.deepEqual(g.errors, []);
+      await g.page.close();
+    });
+  }
+});
+
+describe('what a frame sends to the canvas', () => {
+  // Every way a page can put pixels on a 2D canvas, counted.
+  async function countDrawing(page) {
+    await page.evaluate(() => {
+      window.drawCalls = {};
+      const proto = CanvasRenderingContext2D.prototype;
+      for (const name of ['putImageData', 'drawImage', 'fillRect', 'clearRect', 'strokeRect',
+        'fill', 'stroke', 'fillText']) {
+        const real = proto[name];
+        proto[name] = function (...args) {
+          window.drawCalls[name] = (window.drawCalls[name] || 0) + 1;
+          return real.apply(this, args);
+        };
+      }
+    });
+  }
+  const drawCalls = (page) => page.evaluate(() => {
+    const calls = window.drawCalls;
+    window.drawCalls = {};
+    return calls;
+  });
+
+  test('one upload for a frame that changed, none for a frame like the last', async () => {
+    const g = await started();
+    await countDrawing(g.page);
+    assert.equal(await g.script.frames(1), 0);
+    assert.deepEqual(await drawCalls(g.page), {putImageData: 1}, 'the first frame: one upload');
+    for (let i = 0; i < 5; i++) {
+      assert.equal(await g.script.frames(1), 0);
+      assert.deepEqual(await drawCalls(g.page), {}, `standing still, frame ${i}`);
+    }
+    await g.script.down('ArrowUp');
+    for (let i = 0; i < 10; i++) {
+      assert.equal(await g.script.frames(1), 0);
+      assert.deepEqual(await drawCalls(g.page), {putImageData: 1}, `walking, frame ${i}`);
+    }
+    await g.script.down('3');
+    assert.equal(await g.script.frames(1), 0);
+    assert.deepEqual(await drawCalls(g.page), {putImageData: 1}, 'a new canvas size: one upload');
+    await g.page.close();
+  });
+});
+
+describe('a picture missing from the packed files', () => {
+  // As on the desktop (tests/unit/test_broken_pictures.cpp): what start-up reports and returns.
+  const pictures = [
+    ['res/edit/spr/mainchara-lw.png', 'InitPlayer: Could not load sprites', 1],
+    ['res/rip/spr/mainchara-dw.png', 'InitPlayer: Could not load sprites', 1],
+    ['res/rip/bg/tovrelclass.png', null, 0],
+    ['res-temp/corner-tiles.png', null, 0],
+    ['res-temp/slope.png', null, 0],
+    ['res/rip/fnt/maintext-lw.png', 'InitFonts: Could not load bitmap font files', 1],
+    ['res/rip/fnt/maintext-dw.png', 'InitFonts: Could not load bitmap font files', 1],
+    ['res-temp/textbox.png', null, 1],
+  ];
+  for (const [file, warning, result] of pictures) {
+    test(`${file}: ${warning ?? 'no line'}, start-up returns ${result}, the game runs on`,
+         async () => {
+           const g = await started({without: [file]});
+           assert.equal(g.result, result);
+           assert.deepEqual(g.lines, [
+             'setVideoRes: Changing screen resolution to 640 x 480',
+             ...(warning ? [warning] : []),
+           ]);
+           // Walk, open a dialogue and turn every overlay on, so that each picture would be drawn.
+           const s = g.script;
+           for (const key of ['f', 'v', 'ArrowUp']) {
+             await s.down(key);
+           }
+           assert.equal(await s.frames(60), 0);
+           await s.up('ArrowUp');
+           await s.down('g');
+           await s.down('z');
+           assert.equal(await s.frames(30), 0);
+           await s.down('Escape');
+           assert.equal(await s.frames(20), 0);
+           assert.deepEqual(g.errors, []);
+           await g.page.close();
+         });
+  }
+});

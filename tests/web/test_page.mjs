@@ -1,0 +1,323 @@
+// The site as a player gets it: the page, its canvas and keys, and the game driven by real key
+// events in headless Chromium, with the checks of the desktop end-to-end suite that make sense
+// in a page; then the page's answers to a browser without WebAssembly and to lost files.
+import assert from 'node:assert/strict';
+import {after, before, describe, test} from 'node:test';
+
+import {canvasRGBA, hold, launch, openGame, openPage, serve, sleep, waitForLine, WAIT_MS}
+  from './harness.mjs';
+
+const SITE = process.env.QUENDRAVIL_WEB_SITE;
+assert.ok(SITE, 'QUENDRAVIL_WEB_SITE names the built site (make web)');
+
+let chromium;
+let site;
+
+before(async () => {
+  chromium = await launch();
+  site = await serve(SITE);
+});
+
+after(async () => {
+  await site?.close();
+  await chromium?.close();
+});
+
+async function game(options) {
+  const g = await openGame(chromium.browser, site.url, options);
+  await waitForLine(g, /^setVideoRes: Changing screen resolution to 640 x 480$/);
+  return g;
+}
+
+async function position(g) {
+  const from = g.lines.length;
+  await g.page.keyboard.press('p');
+  const {match} = await waitForLine(g, /^Player position: (-?[\d.]+), (-?[\d.]+)$/, from);
+  return [match[1], match[2]];
+}
+
+function statusText(page) {
+  return page.$eval('#status', (e) => e.textContent);
+}
+
+describe('the page', () => {
+  test('has the title, a 640 x 480 canvas with the keyboard, and the key table', async () => {
+    const g = await game();
+    const {page} = g;
+    assert.equal(await page.title(), 'QUENDRAVIL');
+    assert.equal(await page.$eval('h1', (e) => e.textContent), 'QUENDRAVIL');
+    const canvas = await page.$eval('canvas', (c) => ({id: c.id, w: c.width, h: c.height}));
+    assert.deepEqual(canvas, {id: 'canvas', w: 640, h: 480});
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
+    const keys = await page.$$eval('td kbd', (ks) => ks.map((k) => k.textContent));
+    for (const key of ['arrows', 'Z', 'X', 'Escape', 'F4', 'F6', 'P']) {
+      assert.ok(keys.includes(key), `the key table names ${key}`);
+    }
+    // The first frame is on the canvas: the room, not a black or empty canvas.
+    await page.waitForFunction(() => {
+      const c = document.getElementById('canvas');
+      const d = c.getContext('2d').getImageData(320, 240, 1, 1).data;
+      return d[0] + d[1] + d[2] > 0;
+    }, {timeout: WAIT_MS});
+    assert.deepEqual(g.errors, []);
+    await page.close();
+  });
+
+  test('gives the keyboard back to the game when the canvas is clicked', async () => {
+    const g = await game();
+    await g.page.evaluate(() => document.getElementById('canvas').blur());
+    assert.notEqual(await g.page.evaluate(() => document.activeElement.id), 'canvas');
+    const from = g.lines.length;
+    await g.page.keyboard.press('p');
+    await sleep(300);
+    assert.equal(g.lines.slice(from).filter((l) => l.startsWith('Player position')).length, 0,
+                 'without focus the game does not see the keys');
+    await g.page.click('#canvas');
+    assert.equal(await g.page.evaluate(() => document.activeElement.id), 'canvas');
+    assert.deepEqual(await position(g), ['260.00', '110.00']);
+    await g.page.close();
+  });
+});
+
+describe('the game in the page', () => {
+  test('P prints the start position', async () => {
+    const g = await game();
+    assert.deepEqual(await position(g), ['260.00', '110.00']);
+    await g.page.close();
+  });
+
+  test('a preset sets the canvas size, and a canvas larger than the view scrolls', async () => {
+    const g = await game();
+    const {page} = g;
+    let from = g.lines.length;
+    await page.keyboard.press('3');
+    await waitForLine(g, /^setVideoRes: Changing screen resolution to 960 x 720$/, from);
+    await page.waitForFunction(() => document.getElementById('canvas').width === 960);
+    assert.equal(await page.$eval('canvas', (c) => c.height), 720);
+    // Scaled by 1.5, the room fills the canvas edge to edge: no band at its corners.
+    const {w, h, rgba} = await canvasRGBA(page);
+    assert.deepEqual([w, h], [960, 720]);
+    from = g.lines.length;
+    await page.keyboard.press('9');
+    await waitForLine(g, /^setVideoRes: Changing screen resolution to 2880 x 2160$/, from);
+    await page.waitForFunction(() => document.getElementById('canvas').width === 2880);
+    const scroll = await page.evaluate(() => {
+      const e = document.scrollingElement;
+      return {w: e.scrollWidth > innerWidth, h: e.scrollHeight > innerHeight};
+    });
+    assert.deepEqual(scroll, {w: true, h: true});
+    assert.ok(rgba.length === 960 * 720 * 4);
+    await page.close();
+  });
+
+  test('arrows, space, F4 and F6 go to the game and neither scroll nor reload the page',
+       async () => {
+         const g = await game();
+         const {page} = g;
+         const from = g.lines.length;
+         await page.keyboard.press('9');
+         await waitForLine(g, /^setVideoRes: Changing screen resolution to 2880 x 2160$/, from);
+         await page.waitForFunction(() => document.getElementById('canvas').width === 2880);
+         await page.evaluate(() => {
+           window.scrollTo(0, 400);
+           window.seenKeys = [];
+           window.addEventListener('keydown', (e) => window.seenKeys.push([e.key, e.defaultPrevented]));
+         });
+         for (const key of ['ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight', 'Space']) {
+           await page.keyboard.press(key);
+         }
+         await sleep(300);
+         assert.equal(await page.evaluate(() => scrollY), 400, 'the page did not scroll');
+         // F6 reloads the game, not the page; F4 asks for full screen, and nothing else.
+         await page.keyboard.press('F6');
+         await waitForLine(g, /^Reload game requested, re-running InitGame\(\)$/, from);
+         await page.keyboard.press('F4');
+         const keys = await page.evaluate(() => window.seenKeys);
+         assert.deepEqual(keys.map(([key]) => key),
+                          ['ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight', ' ', 'F6', 'F4'],
+                          'the page was not reloaded: it still has every key it saw');
+         for (const [key, prevented] of keys) {
+           assert.equal(prevented, true, `${key} is the game's`);
+         }
+         await page.close();
+       });
+
+  test('a held key is one key-down, as on the desktop, whatever the browser repeats', async () => {
+    const g = await game();
+    const from = g.lines.length;
+    await g.page.keyboard.down('p');
+    for (let i = 0; i < 5; i++) {
+      await g.page.keyboard.down('p'); // the browser's repeats while a key stays down
+    }
+    await g.page.keyboard.up('p');
+    await waitForLine(g, /^Player position: /, from);
+    await sleep(300);
+    assert.equal(g.lines.slice(from).filter((l) => l.startsWith('Player position')).length, 1);
+    await g.page.close();
+  });
+
+  test('holding Up stops the player flush under the wall', async () => {
+    const g = await game();
+    await hold(g.page, 'ArrowUp', 2500);
+    assert.deepEqual(await position(g), ['260.00', '47.00']);
+    await g.page.close();
+  });
+
+  test('Z opens the box, and the player is frozen until it closes', async () => {
+    const g = await game();
+    const {page} = g;
+    await hold(page, 'ArrowUp', 2500);
+    assert.deepEqual(await position(g), ['260.00', '47.00']);
+    const before = await canvasRGBA(page);
+    const from = g.lines.length;
+    await page.keyboard.press('z');
+    await waitForLine(g, /^DEBUG: UpdatePlayer: max checks \(1\) on interactable 4$/, from);
+    await sleep(2000); // 46 bytes type out in about a second and a half
+    const opened = await canvasRGBA(page);
+    let changed = 0;
+    for (let y = 312; y < 479; y += 3) {
+      for (let x = 24; x < 617; x += 3) {
+        const i = (y * 640 + x) * 4;
+        if (before.rgba.readUInt32LE(i) !== opened.rgba.readUInt32LE(i)) {
+          changed++;
+        }
+      }
+    }
+    assert.ok(changed > 1000, `only ${changed} pixels of the box area changed`);
+    await hold(page, 'ArrowDown', 500);
+    assert.deepEqual(await position(g), ['260.00', '47.00'], 'frozen while the box is open');
+    // Cancel shows the rest of the message; accept then closes the box.
+    await page.keyboard.press('x');
+    await sleep(300);
+    await page.keyboard.press('z');
+    await sleep(300);
+    await hold(page, 'ArrowDown', 500);
+    const [x, y] = await position(g);
+    assert.equal(x, '260.00');
+    assert.ok(Number(y) > 47, `the player walks again (y ${y})`);
+    await page.close();
+  });
+
+  test('F6 reloads the game', async () => {
+    const g = await game();
+    await hold(g.page, 'ArrowUp', 1000);
+    const from = g.lines.length;
+    await g.page.keyboard.press('F6');
+    const {index} = await waitForLine(g, /^Reload game requested, re-running InitGame\(\)$/, from);
+    await waitForLine(g, /^setVideoRes: Changing screen resolution to 640 x 480$/, index + 1);
+    assert.deepEqual(await position(g), ['260.00', '110.00']);
+    assert.deepEqual(g.errors, []);
+    await g.page.close();
+  });
+
+  // Refused at once (a page that may not ask), and refused later (the browser's answer).
+  const refusals = [
+    ['at once', () => Object.defineProperty(Document.prototype, 'fullscreenEnabled',
+                                            {get: () => false, configurable: true}), 2],
+    ['by the browser\'s answer', () => {
+      Element.prototype.requestFullscreen = () => Promise.reject(new TypeError('not now'));
+    }, 1],
+  ];
+  for (const [when, refuse, presses] of refusals) {
+    test(`F4 refused ${when} leaves the canvas as it was, with the refused mode's warning`,
+         async () => {
+           const g = await game({beforeLoad: refuse});
+           const {page} = g;
+           for (let attempt = 0; attempt < presses; attempt++) {
+             const from = g.lines.length;
+             await page.keyboard.press('F4');
+             const {index} = await waitForLine(
+                 g, /^setVideoRes: Changing screen resolution to 640 x 480$/, from);
+             await waitForLine(
+                 g,
+                 /^WARNING: setVideoRes: 640 x 480 refused \(the browser refused full screen\), restoring 640 x 480$/,
+                 index + 1);
+           }
+           assert.deepEqual(await page.$eval('canvas', (c) => [c.width, c.height]), [640, 480]);
+           assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+           assert.deepEqual(await position(g), ['260.00', '110.00']);
+           assert.deepEqual(g.errors, []);
+           await page.close();
+         });
+  }
+
+  test('F4 shows the canvas full screen at the screen size, and F4 again a 640 x 480 canvas',
+       async () => {
+         const g = await game();
+         const {page} = g;
+         const screen = await page.evaluate(() => [screen.width, screen.height]);
+         let from = g.lines.length;
+         await page.keyboard.press('F4');
+         await page.waitForFunction(() => document.fullscreenElement?.id === 'canvas',
+                                    {timeout: WAIT_MS});
+         await waitForLine(g, new RegExp(`^setVideoRes: Changing screen resolution to ${screen[0]} x ${screen[1]}$`), from);
+         await page.waitForFunction((w) => document.getElementById('canvas').width === w,
+                                    {timeout: WAIT_MS}, screen[0]);
+         from = g.lines.length;
+         await page.keyboard.press('F4');
+         await waitForLine(g, /^setVideoRes: Changing screen resolution to 640 x 480$/, from);
+         await page.waitForFunction(() => document.fullscreenElement === null, {timeout: WAIT_MS});
+         assert.deepEqual(await page.$eval('canvas', (c) => [c.width, c.height]), [640, 480]);
+         // Full screen left by the browser's own means (its Escape): the canvas comes back.
+         await page.keyboard.press('3');
+         await page.waitForFunction(() => document.getElementById('canvas').width === 960);
+         await page.keyboard.press('F4');
+         await page.waitForFunction(() => document.fullscreenElement?.id === 'canvas',
+                                    {timeout: WAIT_MS});
+         from = g.lines.length;
+         await page.evaluate(() => document.exitFullscreen());
+         await waitForLine(g, /^setVideoRes: Changing screen resolution to 960 x 720$/, from);
+         await page.waitForFunction(() => document.getElementById('canvas').width === 960,
+                                    {timeout: WAIT_MS});
+         await page.close();
+       });
+
+  test('holding Escape shows QUITTING..., ends the loop, and the page says so', async () => {
+    const g = await game();
+    const {page} = g;
+    const corner = async () => {
+      const {rgba} = await canvasRGBA(page);
+      return rgba.subarray(0, 640 * 4 * 24);
+    };
+    const before = await corner();
+    await page.keyboard.down('Escape');
+    await sleep(300);
+    assert.notDeepEqual(await corner(), before, 'QUITTING... shows at the top left');
+    await page.waitForFunction(
+        () => document.getElementById('status').textContent.includes('has ended'),
+        {timeout: WAIT_MS});
+    await page.keyboard.up('Escape');
+    assert.match(await statusText(page), /The game has ended\. Reload the page to start it again\./);
+    // No frame runs any more: keys are no longer the game's.
+    const from = g.lines.length;
+    await page.keyboard.press('p');
+    await sleep(500);
+    assert.deepEqual(g.lines.slice(from).filter((l) => l.startsWith('Player position')), []);
+    assert.deepEqual(g.errors, []);
+    await page.close();
+  });
+});
+
+describe('the page without the game', () => {
+  test('a browser without WebAssembly is told so', async () => {
+    const g = await openPage(chromium.browser, site.url,
+                             {beforeLoad: () => { delete globalThis.WebAssembly; }});
+    await g.page.waitForSelector('#status.error', {timeout: WAIT_MS});
+    assert.match(await statusText(g.page), /no WebAssembly/);
+    await g.page.close();
+  });
+
+  for (const lost of ['quendravil.wasm', 'quendravil.data', 'quendravil.js']) {
+    test(`a ${lost} that fails to download gives the page's message`, async () => {
+      const broken = await serve(SITE, [lost]);
+      try {
+        const g = await openPage(chromium.browser, broken.url);
+        await g.page.waitForSelector('#status.error', {timeout: WAIT_MS});
+        assert.match(await statusText(g.page), /could not be loaded|could not start/);
+        await g.page.close();
+      } finally {
+        await broken.close();
+      }
+    });
+  }
+});

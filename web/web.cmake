@@ -1,0 +1,38 @@
+# The browser build (`make web`, configured with emcmake): the game as a static site in
+# QUENDRAVIL_SITE_DIR (the page, quendravil.js and .wasm, and the pictures packed into
+# quendravil.data at their paths res/... and res-temp/...), and a test build of the same game
+# whose entry points run scripted frames (tests/web/), as a second site beside the build.
+set(QUENDRAVIL_SITE_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "Folder of the browser build's site")
+
+file(GLOB_RECURSE QUENDRAVIL_PICTURES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/res/* ${PROJECT_SOURCE_DIR}/res-temp/*)
+# No preload plugins: the game decodes its PNG files itself, byte for byte as on the desktop.
+set(QUENDRAVIL_WEB_LINK_OPTIONS
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/web_sdl.js"
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/res@res"
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/res-temp@res-temp")
+
+set(QUENDRAVIL_WEB_LINK_DEPENDS ${QUENDRAVIL_PICTURES} ${PROJECT_SOURCE_DIR}/web/web_sdl.js)
+set_target_properties(quendravil PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${QUENDRAVIL_SITE_DIR}
+  LINK_DEPENDS "${QUENDRAVIL_WEB_LINK_DEPENDS}")
+# The two entry points of the desktop build stay reachable by name, as Module._InitGame and
+# Module._UpdateDrawFrame.
+target_link_options(quendravil PRIVATE ${QUENDRAVIL_WEB_LINK_OPTIONS}
+  -sEXPORTED_FUNCTIONS=_main,_InitGame,_UpdateDrawFrame,_malloc,_free)
+configure_file(${PROJECT_SOURCE_DIR}/web/index.html ${QUENDRAVIL_SITE_DIR}/index.html COPYONLY)
+
+# The test build: same game and page, an entry that starts the game without running frames, and
+# the file system reachable from the page, so a test can take a picture away before start-up.
+add_executable(quendravil_webtest EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/web/test_entry.cpp)
+target_link_libraries(quendravil_webtest PRIVATE quendravil_core)
+set(QUENDRAVIL_WEBTEST_DIR ${CMAKE_BINARY_DIR}/webtest)
+set_target_properties(quendravil_webtest PROPERTIES
+  OUTPUT_NAME quendravil
+  RUNTIME_OUTPUT_DIRECTORY ${QUENDRAVIL_WEBTEST_DIR}
+  LINK_DEPENDS "${QUENDRAVIL_WEB_LINK_DEPENDS}")
+target_link_options(quendravil_webtest PRIVATE ${QUENDRAVIL_WEB_LINK_OPTIONS}
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=FS)
+configure_file(${PROJECT_SOURCE_DIR}/web/index.html ${QUENDRAVIL_WEBTEST_DIR}/index.html COPYONLY)
