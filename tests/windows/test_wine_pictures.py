@@ -20,6 +20,7 @@ PICTURES = [
     ("res/rip/fnt/maintext-dw.png", True), ("res-temp/textbox.png", True),
 ]
 POSITION = r"^Player position: "
+DEBUG_LINE = r"^DEBUG: UpdatePlayer: max checks \(1\) on interactable 4$"
 
 
 class Finished:
@@ -66,8 +67,8 @@ class WindowsGame(Finished, WineGame):
 
 
 def play(g, walks):
-    """Start, walk up to the missing door, inspect it and quit; each P press makes sure the keys
-    before it have been handled. Returns (exit code, standard output, standard error)."""
+    """Start, walk up to the missing door, inspect it and quit, each key once the one before it
+    has been handled. Returns (exit code, standard output, standard error)."""
     try:
         g.wait_started()
         if walks:
@@ -75,6 +76,10 @@ def play(g, walks):
         g.key("p")
         g.expect_line(POSITION, timeout=LINE_TIMEOUT)
         g.key("z")
+        if walks:
+            # Before the next key: a slow frame taking Z and P together would print the P line
+            # first.
+            g.expect_line(DEBUG_LINE, timeout=LINE_TIMEOUT)
         g.key("p")
         g.expect_line(POSITION, timeout=LINE_TIMEOUT)
         g.keydown("Escape")
@@ -98,8 +103,6 @@ def missing(picture, walks):
         assert windows == linux, f"Windows {windows}\nLinux {linux}"
         code, out, _ = linux
         assert code == 0 and out[0] == "setVideoRes: Changing screen resolution to 640 x 480", linux
-        if walks:
-            assert "DEBUG: UpdatePlayer: max checks (1) on interactable 4" in out, linux
     return run
 
 
