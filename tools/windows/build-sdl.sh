@@ -105,7 +105,7 @@ It was built, with no change of its own, from Debian's source package libsdl1.2,
 $VERSION, with Debian's patches applied, by the mingw-w64 cross compiler
 ($HOST), configured with:
 
-    $CONFIGURE_FLAGS
+    $CONFIGURE_FLAGS LDFLAGS=$LDFLAGS
 
 That source is available from any Debian mirror as the source package "libsdl1.2", version
 $VERSION (for example: apt-get source libsdl1.2=$VERSION), and the game's own source
