@@ -8,12 +8,16 @@ CMAKE_ARGS ?=
 PKGS_BUILD := g++ cmake make libsdl1.2-dev libstb-dev googletest libgtest-dev
 PKGS_TEST  := python3 xvfb xdotool x11-utils x11-apps libsdl1.2-compat desktop-file-utils
 PKGS_HYGIENE := clang-format cppcheck
+# The Windows build (make windows) and its tests under Wine.
+PKGS_WINDOWS      := g++-mingw-w64-x86-64 dpkg-dev python3
+PKGS_WINDOWS_TEST := wine wine64
+WINDOWS_BUILD     ?= build-windows
 # The browser build: emscripten, whose optimiser runs on Node with Debian's acorn; its tests
 # drive Debian's Chromium with puppeteer-core.
 PKGS_WEB      := emscripten node-acorn
 PKGS_WEB_TEST := chromium
 
-.PHONY: screenshots golden all run test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci web web-test-build serve-web web-test deps-web bench-web screenshot-web
+.PHONY: screenshots golden all run test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci web web-test-build serve-web web-test deps-web bench-web screenshot-web windows windows-test
 
 all: build
 
@@ -22,7 +26,8 @@ deps:
 
 # One call, so that a fresh machine updates the package lists once.
 deps-test:
-	@./tools/install-deps.sh $(PKGS_BUILD) $(PKGS_TEST) $(PKGS_HYGIENE) $(PKGS_WEB) $(PKGS_WEB_TEST)
+	@./tools/install-deps.sh $(PKGS_BUILD) $(PKGS_TEST) $(PKGS_HYGIENE) $(PKGS_WEB) \
+		$(PKGS_WEB_TEST) $(PKGS_WINDOWS) $(PKGS_WINDOWS_TEST)
 	@command -v npm >/dev/null 2>&1 || ./tools/install-deps.sh npm
 
 $(BUILD)/CMakeCache.txt:
@@ -35,11 +40,13 @@ run: build
 	./$(BUILD)/quendravil
 
 # The checks that take seconds come first, so a formatting slip fails before any build; the
-# steps run one after another even under make -j.
+# steps run one after another even under make -j. The browser site and the Windows zip are
+# built before ctest; their tests run with the others.
 test: deps-test
 	$(MAKE) hygiene
 	$(MAKE) build
 	$(MAKE) web-test-build
+	$(MAKE) windows
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) asan-test
 
@@ -90,6 +97,17 @@ serve-web: web
 
 web-test: deps-test build web-test-build
 	cd $(BUILD) && ctest --output-on-failure -L web
+
+# The game for 64-bit Windows, cross-compiled with mingw-w64 against SDL 1.2 built from Debian's
+# libsdl1.2 source (kept in $(WINDOWS_BUILD)/sdl while its inputs are unchanged):
+# $(WINDOWS_BUILD)/quendravil-windows.zip. `make windows-test` runs its tests under Wine (make
+# test does too).
+windows:
+	@./tools/install-deps.sh $(PKGS_BUILD) $(PKGS_WINDOWS)
+	./tools/windows/build.sh $(WINDOWS_BUILD) $(JOBS)
+
+windows-test: deps-test build windows
+	cd $(BUILD) && ctest --output-on-failure -L windows
 
 # The frame benchmark (bench/): frame time against the memory floor at every window size,
 # instructions per frame under callgrind and the running game's CPU, in a private Xvfb display.
@@ -153,7 +171,7 @@ cppcheck:
 hygiene: format-check cppcheck
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(WEB) $(WEB_CMAKE)
+	rm -rf $(BUILD) $(ASAN) $(WEB) $(WEB_CMAKE) $(WINDOWS_BUILD)
 
 # Rewrites the golden frames under tests/golden/ from the current build: only after a change
 # that is meant to alter what the game draws (new pictures, a new look), never to make a

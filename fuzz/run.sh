@@ -58,9 +58,11 @@ build() {
     local t
     for t in "${TARGETS[@]}"; do
         local bin="$FUZZ_BUILD/$t"
-        if [ ! -f "$bin" ] || [ "${objs[0]}" -nt "$bin" ] || [ "${objs[1]}" -nt "$bin" ] ||
-            [ "fuzz/$t.cpp" -nt "$bin" ] || [ fuzz/load_check.h -nt "$bin" ] ||
-            [ fuzz/choppy_stream.h -nt "$bin" ]; then
+        local stale=0 input
+        for input in "${objs[@]}" "fuzz/$t.cpp" fuzz/load_check.h fuzz/choppy_stream.h; do
+            if [ "$input" -nt "$bin" ]; then stale=1; fi
+        done
+        if [ ! -f "$bin" ] || [ "$stale" = 1 ]; then
             echo "fuzz: building $t"
             "$FUZZ_CXX" "${CXXFLAGS[@]}" "${SDL_CFLAGS[@]}" "fuzz/$t.cpp" "${objs[@]}" \
                 "${SDL_LIBS[@]}" -o "$bin"

@@ -202,7 +202,7 @@ static SDL_Surface* _STBIMG_CreateSurfaceImpl(_STBIMG_image img, int freeWithSur
     if (freeWithSurface == 0) {
         return surface;
     }
-    if (GetSdlRuntime() == SDL_RUNTIME_CLASSIC) {
+    if (GetSdlRuntime() == RUNTIME_CLASSIC_SDL) {
         // SDL frees the pixels of a surface without this flag, with the C library's free.
         surface->flags &= ~SDL_PREALLOC;
         return surface;

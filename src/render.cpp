@@ -33,6 +33,24 @@ enum : Uint32 {
 // Flags under which a picture is something other than plain pixels to copy.
 constexpr Uint32 BLIT_KIND_FLAGS = SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_RLEACCEL | SDL_RLEACCELOK;
 
+// Which of the classic library's blenders a picture with its own alpha meets on a surface: it
+// picks one by the two layouts, and each rounds in its own way.
+typedef enum BlendKind {
+    BLEND_NONE,      // not a pair this renderer blends
+    BLEND_PACKED_32, // 32-bit onto 32-bit of the same colour layout: two channels at once
+    BLEND_TO_565,    // onto 16-bit 5-6-5 with five-bit alpha, all channels at once
+    BLEND_TO_555,    // onto 16-bit 5-5-5, likewise
+    BLEND_CHANNELS,  // any other true-colour surface: channel by channel
+} BlendKind;
+
+// A true-colour layout unpacked as SDL unpacks it: each channel's place and lost bits.
+typedef struct Channels {
+    int bytes;
+    Uint32 mask[4]; // red, green, blue, alpha
+    int shift[4];
+    int loss[4];
+} Channels;
+
 // One pixel of a 24-bit surface, copied as a whole.
 typedef struct Pixel24 {
     Uint8 bytes[3];
@@ -47,12 +65,20 @@ static Uint16 stretchColumns[STRETCH_MAX_DEST_SIDE + 1];
 static bool inMemory(const SDL_Surface* s);
 static bool surfacesOverlap(const SDL_Surface* a, const SDL_Surface* b);
 static bool sameFormat(const SDL_PixelFormat* a, const SDL_PixelFormat* b);
-static bool blendFits(const SDL_Surface* src, const SDL_Surface* dst);
+static BlendKind blendKind(const SDL_Surface* src, const SDL_Surface* dst);
 static bool copyFits(const SDL_Surface* src, const SDL_Surface* dst);
 static void clipAxis(int partStart, int partSize, int pictureSize, int clipStart, int clipSize,
                      Sint16* dstStart, int* srcStart, int* size);
-static void blendRow(const Uint32* src, Uint32* dst, int w);
+static void blendRow(BlendKind kind, const Uint8* src, Uint8* dst, int w, const Channels* sc,
+                     const Channels* dc);
+static void blendPacked(const Uint32* src, Uint32* dst, int w);
 static Uint32 blendPixel(Uint32 s, Uint32 d);
+static void blend565(const Uint32* src, Uint16* dst, int w);
+static void blend555(const Uint32* src, Uint16* dst, int w);
+static void blendChannels(const Uint8* src, Uint8* dst, int w, const Channels* sc,
+                          const Channels* dc);
+static Channels channelsOf(const SDL_PixelFormat* f);
+static Uint32 readPixel(const Uint8* p, int bytes);
 static bool stretchRectsValid(SDL_Surface* src, const PixelRect* sr, SDL_Surface* dst,
                               const PixelRect* dr, bool report);
 static void stretchAny(SDL_Surface* src, const PixelRect* sr, SDL_Surface* dst, const PixelRect* dr,
@@ -69,11 +95,11 @@ static int maskShift(Uint32 mask);
 static int maskLoss(Uint32 mask);
 
 SDL_bool RenderCanBlit(SDL_Surface* src, SDL_Surface* dst) {
-    return blendFits(src, dst) || copyFits(src, dst) ? SDL_TRUE : SDL_FALSE;
+    return blendKind(src, dst) != BLEND_NONE || copyFits(src, dst) ? SDL_TRUE : SDL_FALSE;
 }
 
 SDL_bool RenderBlendsAlpha(SDL_Surface* src, SDL_Surface* dst) {
-    return blendFits(src, dst) ? SDL_TRUE : SDL_FALSE;
+    return blendKind(src, dst) != BLEND_NONE ? SDL_TRUE : SDL_FALSE;
 }
 
 int RenderBlit(SDL_Surface* src, const PixelRect* srcRect, SDL_Surface* dst, PixelRect* dstRect) {
@@ -85,8 +111,8 @@ int RenderBlit(SDL_Surface* src, const PixelRect* srcRect, SDL_Surface* dst, Pix
         SDL_SetError("Surfaces must not be locked during blit");
         return -1;
     }
-    const bool blend = blendFits(src, dst);
-    if (!blend && !copyFits(src, dst)) {
+    const BlendKind blend = blendKind(src, dst);
+    if (blend == BLEND_NONE && !copyFits(src, dst)) {
         SDL_SetError("RenderBlit: this picture cannot be drawn onto this surface");
         return -1;
     }
@@ -111,16 +137,19 @@ int RenderBlit(SDL_Surface* src, const PixelRect* srcRect, SDL_Surface* dst, Pix
     at->w = (Uint16)w;
     at->h = (Uint16)h;
 
-    const int bpp = src->format->BytesPerPixel;
+    const int srcBpp = src->format->BytesPerPixel;
+    const int dstBpp = dst->format->BytesPerPixel;
+    const Channels sc = channelsOf(src->format);
+    const Channels dc = channelsOf(dst->format);
     for (int y = 0; y < h; y++) {
         const Uint8* in = (const Uint8*)src->pixels + (size_t)(srcY + y) * src->pitch +
-                          (size_t)srcX * (size_t)bpp;
+                          (size_t)srcX * (size_t)srcBpp;
         Uint8* out =
-            (Uint8*)dst->pixels + (size_t)(at->y + y) * dst->pitch + (size_t)at->x * (size_t)bpp;
-        if (blend) {
-            blendRow((const Uint32*)in, (Uint32*)out, w);
+            (Uint8*)dst->pixels + (size_t)(at->y + y) * dst->pitch + (size_t)at->x * (size_t)dstBpp;
+        if (blend != BLEND_NONE) {
+            blendRow(blend, in, out, w, &sc, &dc);
         } else {
-            memcpy(out, in, (size_t)w * (size_t)bpp);
+            memcpy(out, in, (size_t)w * (size_t)srcBpp);
         }
     }
     return 0;
@@ -272,19 +301,38 @@ static bool sameFormat(const SDL_PixelFormat* a, const SDL_PixelFormat* b) {
            a->Amask == b->Amask;
 }
 
-// The classic library blends such a picture with its 32-bit blitter for equal colour layouts;
-// rows go by whole pixels, four at a time.
-static bool blendFits(const SDL_Surface* src, const SDL_Surface* dst) {
+// The pictures the game loads: 32-bit with eight-bit colour channels and alpha in the top byte,
+// blended (SDL_SRCALPHA) onto a true-colour surface. The classic library's choice of blender
+// follows, layouts and all; rows go by whole pixels.
+static BlendKind blendKind(const SDL_Surface* src, const SDL_Surface* dst) {
     if (!inMemory(src) || !inMemory(dst) || surfacesOverlap(src, dst) ||
-        (src->flags & BLIT_KIND_FLAGS) != SDL_SRCALPHA || src->pitch % 4 != 0 ||
-        dst->pitch % 4 != 0) {
-        return false;
+        (src->flags & BLIT_KIND_FLAGS) != SDL_SRCALPHA || dst->format->palette != NULL) {
+        return BLEND_NONE;
     }
     const SDL_PixelFormat* sf = src->format;
     const SDL_PixelFormat* df = dst->format;
-    return sf->BytesPerPixel == 4 && df->BytesPerPixel == 4 && sf->Amask == ARGB_ALPHA &&
-           sf->Rmask == ARGB_RED && sf->Gmask == ARGB_GREEN && sf->Bmask == ARGB_BLUE &&
-           df->Rmask == ARGB_RED && df->Gmask == ARGB_GREEN && df->Bmask == ARGB_BLUE;
+    const Uint32 colour = sf->Rmask | sf->Gmask | sf->Bmask;
+    const int dstBpp = df->BytesPerPixel;
+    if (sf->BytesPerPixel != 4 || sf->Amask != ARGB_ALPHA || colour != 0x00FFFFFFu ||
+        (sf->Rmask | sf->Gmask) == colour || (sf->Gmask | sf->Bmask) == colour ||
+        src->pitch % 4 != 0 || dstBpp < 2 || dstBpp > 4 ||
+        (dstBpp != 3 && dst->pitch % dstBpp != 0)) {
+        return BLEND_NONE;
+    }
+    if (dstBpp == 4 && sf->Rmask == df->Rmask && sf->Gmask == df->Gmask && sf->Bmask == df->Bmask) {
+        return BLEND_PACKED_32;
+    }
+    if (dstBpp == 2 && sf->Gmask == ARGB_GREEN &&
+        ((sf->Rmask == ARGB_BLUE && df->Rmask == 0x1F) ||
+         (sf->Bmask == ARGB_BLUE && df->Bmask == 0x1F))) {
+        if (df->Gmask == 0x7E0) {
+            return BLEND_TO_565;
+        }
+        if (df->Gmask == 0x3E0) {
+            return BLEND_TO_555;
+        }
+    }
+    return BLEND_CHANNELS;
 }
 
 // Plain pixels onto a surface of their own format are copied byte for byte.
@@ -322,10 +370,28 @@ static void clipAxis(int partStart, int partSize, int pictureSize, int clipStart
     *size = n;
 }
 
+static void blendRow(BlendKind kind, const Uint8* src, Uint8* dst, int w, const Channels* sc,
+                     const Channels* dc) {
+    switch (kind) {
+        case BLEND_PACKED_32:
+            blendPacked((const Uint32*)src, (Uint32*)dst, w);
+            break;
+        case BLEND_TO_565:
+            blend565((const Uint32*)src, (Uint16*)dst, w);
+            break;
+        case BLEND_TO_555:
+            blend555((const Uint32*)src, (Uint16*)dst, w);
+            break;
+        default:
+            blendChannels(src, dst, w, sc, dc);
+            break;
+    }
+}
+
 // Pictures are mostly wholly transparent or wholly opaque; four such pixels at a time are
 // skipped or copied in one step, and only groups with a partly transparent pixel are blended
 // one by one.
-static void blendRow(const Uint32* src, Uint32* dst, int w) {
+static void blendPacked(const Uint32* src, Uint32* dst, int w) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i alpha = _mm_set1_epi32((int)ARGB_ALPHA);
@@ -377,6 +443,111 @@ static Uint32 blendPixel(Uint32 s, Uint32 d) {
     const Uint32 dG = d & ARGB_GREEN;
     const Uint32 g = (dG + ((sG - dG) * a >> 8)) & ARGB_GREEN;
     return rb | g | keep;
+}
+
+// The classic library's blend onto 5-6-5: alpha cut to five bits, the three channels spread
+// into one word (green above, red and blue below) and blended at once; an opaque pixel is
+// converted, a transparent one skipped.
+static void blend565(const Uint32* src, Uint16* dst, int w) {
+    for (int i = 0; i < w; i++) {
+        Uint32 s = src[i];
+        const Uint32 alpha = s >> 27;
+        if (alpha == 0) {
+            continue;
+        }
+        if (alpha == (0xFFu >> 3)) {
+            dst[i] = (Uint16)((s >> 8 & 0xF800) + (s >> 5 & 0x7E0) + (s >> 3 & 0x1F));
+            continue;
+        }
+        Uint32 d = dst[i];
+        s = ((s & 0xFC00) << 11) + (s >> 8 & 0xF800) + (s >> 3 & 0x1F);
+        d = (d | d << 16) & 0x07E0F81Fu;
+        d += (s - d) * alpha >> 5;
+        d &= 0x07E0F81Fu;
+        dst[i] = (Uint16)(d | d >> 16);
+    }
+}
+
+// The same onto 5-5-5.
+static void blend555(const Uint32* src, Uint16* dst, int w) {
+    for (int i = 0; i < w; i++) {
+        Uint32 s = src[i];
+        const Uint32 alpha = s >> 27;
+        if (alpha == 0) {
+            continue;
+        }
+        if (alpha == (0xFFu >> 3)) {
+            dst[i] = (Uint16)((s >> 9 & 0x7C00) + (s >> 6 & 0x3E0) + (s >> 3 & 0x1F));
+            continue;
+        }
+        Uint32 d = dst[i];
+        s = ((s & 0xF800) << 10) + (s >> 9 & 0x7C00) + (s >> 3 & 0x1F);
+        d = (d | d << 16) & 0x03E07C1Fu;
+        d += (s - d) * alpha >> 5;
+        d &= 0x03E07C1Fu;
+        dst[i] = (Uint16)(d | d >> 16);
+    }
+}
+
+// The classic library's general blender: both pixels unpacked to channels, each channel moved
+// by (source - destination) * alpha, plus 255, over 256, in unsigned 32-bit arithmetic, and packed
+// again keeping the destination's alpha. A channel that wraps below zero carries its high bits
+// into the packing as the library's does; three-byte pixels are written a byte per channel.
+static void blendChannels(const Uint8* src, Uint8* dst, int w, const Channels* sc,
+                          const Channels* dc) {
+    for (int i = 0; i < w; i++) {
+        const Uint32 sp = readPixel(src + (size_t)i * 4, 4);
+        const Uint32 sA = ((sp & sc->mask[3]) >> sc->shift[3]) << sc->loss[3];
+        if (sA == 0) {
+            continue;
+        }
+        Uint8* out = dst + (size_t)i * (size_t)dc->bytes;
+        const Uint32 dp = readPixel(out, dc->bytes);
+        Uint32 c[4] = {0, 0, 0, 0};
+        for (int k = 0; k < 4; k++) {
+            const Uint32 sk = ((sp & sc->mask[k]) >> sc->shift[k]) << sc->loss[k];
+            const Uint32 dk = ((dp & dc->mask[k]) >> dc->shift[k]) << dc->loss[k];
+            c[k] = k == 3 ? dk : (((sk - dk) * sA + 255) >> 8) + dk;
+        }
+        if (dc->bytes == 3) {
+            for (int k = 0; k < 3; k++) {
+                out[dc->shift[k] / 8] = (Uint8)c[k];
+            }
+            continue;
+        }
+        Uint32 pixel = 0;
+        for (int k = 0; k < 4; k++) {
+            pixel |= (c[k] >> dc->loss[k]) << dc->shift[k];
+        }
+        if (dc->bytes == 2) {
+            const Uint16 p16 = (Uint16)pixel;
+            memcpy(out, &p16, 2);
+        } else {
+            memcpy(out, &pixel, 4);
+        }
+    }
+}
+
+static Channels channelsOf(const SDL_PixelFormat* f) {
+    Channels c = {
+        f->BytesPerPixel, {f->Rmask, f->Gmask, f->Bmask, f->Amask}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    for (int k = 0; k < 4; k++) {
+        c.shift[k] = maskShift(c.mask[k]);
+        c.loss[k] = maskLoss(c.mask[k]);
+    }
+    return c;
+}
+
+// A pixel's value from its bytes, little-endian, as SDL reads 2, 3 and 4 bytes.
+static Uint32 readPixel(const Uint8* p, int bytes) {
+    switch (bytes) {
+        case 2:
+            return (Uint32)p[0] | (Uint32)p[1] << 8;
+        case 3:
+            return (Uint32)p[0] | (Uint32)p[1] << 8 | (Uint32)p[2] << 16;
+        default:
+            return (Uint32)p[0] | (Uint32)p[1] << 8 | (Uint32)p[2] << 16 | (Uint32)p[3] << 24;
+    }
 }
 
 // SDL_SoftStretch's checks of the two rectangles, in its order and with its messages.

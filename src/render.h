@@ -15,9 +15,9 @@ typedef struct PixelRect {
 } PixelRect;
 
 // True when RenderBlit draws src onto dst: both in memory, unlocked and apart, and either a
-// 32-bit picture with its own alpha (SDL_SRCALPHA, alpha in the top byte) onto a 32-bit surface
-// of the same colour layout, or a picture without alpha or colour key onto a surface of
-// exactly its format.
+// 32-bit picture with its own alpha (SDL_SRCALPHA, alpha in the top byte) onto a true-colour
+// surface of 2, 3 or 4 bytes per pixel, blended as the classic library blends that pair, or a
+// picture without alpha or colour key onto a surface of exactly its format.
 SDL_bool RenderCanBlit(SDL_Surface* src, SDL_Surface* dst);
 // True when RenderBlit blends src's own alpha onto dst (rather than copying it).
 SDL_bool RenderBlendsAlpha(SDL_Surface* src, SDL_Surface* dst);
@@ -30,7 +30,8 @@ int RenderBlit(SDL_Surface* src, const PixelRect* srcRect, SDL_Surface* dst, Pix
 // depth of 1 to 4 bytes per pixel.
 SDL_bool RenderCanStretch(SDL_Surface* src, SDL_Surface* dst);
 // SDL_SoftStretch: nearest-neighbour from srcRect to dstRect (NULL: the whole surface), with its
-// checks, messages and results; an empty destination draws nothing.
+// checks, messages and results. An empty source or destination draws nothing and returns 0,
+// where SDL would repeat one pixel or divide by zero.
 int RenderStretch(SDL_Surface* src, const PixelRect* srcRect, SDL_Surface* dst,
                   const PixelRect* dstRect);
 // RenderStretch of the whole of src into dstRect, limited to the destination rows that source

@@ -15,9 +15,9 @@ SdlRuntime GetSdlRuntime(void) {
         const SDL_version* v = SDL_Linked_Version();
         if (v != NULL && v->major == 1 && v->minor == 2) {
             runtime =
-                v->patch < SDL12_COMPAT_FIRST_PATCH ? SDL_RUNTIME_CLASSIC : SDL_RUNTIME_COMPAT;
+                v->patch < SDL12_COMPAT_FIRST_PATCH ? RUNTIME_CLASSIC_SDL : RUNTIME_SDL12_COMPAT;
         } else {
-            runtime = SDL_RUNTIME_OTHER;
+            runtime = RUNTIME_OTHER;
         }
     }
     return (SdlRuntime)runtime;

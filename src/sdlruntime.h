@@ -5,9 +5,9 @@
 #include <SDL.h>
 
 typedef enum SdlRuntime {
-    SDL_RUNTIME_CLASSIC, // the SDL 1.2 library itself (1.2.0 to 1.2.49)
-    SDL_RUNTIME_COMPAT,  // sdl12-compat, SDL 1.2's interface over SDL 2 (1.2.50 and later)
-    SDL_RUNTIME_OTHER,   // any other, such as a browser's: its own drawing is not SDL 1.2's
+    RUNTIME_CLASSIC_SDL,  // the SDL 1.2 library itself (1.2.0 to 1.2.49)
+    RUNTIME_SDL12_COMPAT, // sdl12-compat, SDL 1.2's interface over SDL 2 (1.2.50 and later)
+    RUNTIME_OTHER,        // any other, such as a browser's: its own drawing is not SDL 1.2's
 } SdlRuntime;
 
 // The runtime linked in, asked of SDL once.

@@ -106,7 +106,12 @@ int FillSurfaceRect(SDL_Surface* dst, SDL_Rect* rect, Uint32 colour) {
         const PixelRect r = rect != NULL ? pixelRect(rect) : PixelRect{0, 0, 0, 0};
         return RenderFill(dst, rect != NULL ? &r : NULL, colour);
     }
-    return SDL_FillRect(dst, rect, colour);
+    // SDL clips the rectangle it is given in place; the caller's stays as it was either way.
+    SDL_Rect clipped = {};
+    if (rect != NULL) {
+        clipped = *rect;
+    }
+    return SDL_FillRect(dst, rect != NULL ? &clipped : NULL, colour);
 }
 
 Uint32 MapSurfaceRGB(SDL_Surface* s, Uint8 r, Uint8 g, Uint8 b) {
@@ -147,9 +152,9 @@ SDL_bool LineCheckCollisions(Vec2 a1, Vec2 b1, Vec2 a2, Vec2 b2) {
 // pictures are what that runtime's users expect.
 static bool rendererTakes(bool pairFits) {
     switch (GetSdlRuntime()) {
-        case SDL_RUNTIME_CLASSIC:
+        case RUNTIME_CLASSIC_SDL:
             return pairFits;
-        case SDL_RUNTIME_COMPAT:
+        case RUNTIME_SDL12_COMPAT:
             return false;
         default:
             return true;

@@ -15,12 +15,15 @@ typedef struct ScreenScaling {
     SDL_bool resized;   // recompute before the next copy
 } ScreenScaling;
 
-static ScreenScaling scaling = {{0.0f, 0.0f}, 0.0f, SDL_FALSE, SDL_TRUE};
-// The flags of the mode in force, asked for again when a later mode is refused.
-static Uint32 currentVideoFlags = 0;
-// The desktop's size before the first window, for a display that accepts any full-screen size.
-static int desktopW = 0;
-static int desktopH = 0;
+// The window as the game set it up, and how the overlay fits into it.
+typedef struct VideoState {
+    ScreenScaling scaling;
+    Uint32 flags; // the flags of the mode in force, asked for again when a later one is refused
+    int desktopW; // the desktop's size before the first window, for a display that accepts any
+    int desktopH; // full-screen size
+} VideoState;
+
+static VideoState video = {{{0.0f, 0.0f}, 0.0f, SDL_FALSE, SDL_TRUE}, 0, 0, 0};
 
 int setVideoRes(GameState* state, int width, int height, Uint32 flags) {
     if (flags == 0) {
@@ -35,8 +38,8 @@ int setVideoRes(GameState* state, int width, int height, Uint32 flags) {
         // The desktop's size, before a window of ours replaces it.
         const SDL_VideoInfo* info = SDL_GetVideoInfo();
         if (info != NULL) {
-            desktopW = info->current_w;
-            desktopH = info->current_h;
+            video.desktopW = info->current_w;
+            video.desktopH = info->current_h;
         }
     }
     int prevW = state->screen != NULL ? state->screen->w : 0;
@@ -49,7 +52,7 @@ int setVideoRes(GameState* state, int width, int height, Uint32 flags) {
         // SDL may have torn the old window down; the frame needs a window to draw into.
         fprintf(stderr, "WARNING: setVideoRes: %d x %d refused (%s), restoring %d x %d\n", width,
                 height, SDL_GetError(), prevW, prevH);
-        state->screen = SDL_SetVideoMode(prevW, prevH, SCREEN_BPP, currentVideoFlags);
+        state->screen = SDL_SetVideoMode(prevW, prevH, SCREEN_BPP, video.flags);
         if (state->screen == NULL) {
             fprintf(stderr, "WARNING: setVideoRes: previous mode refused too, quitting\n");
             SetFlag(&state->statusFlags, STATUS_QUIT);
@@ -60,7 +63,7 @@ int setVideoRes(GameState* state, int width, int height, Uint32 flags) {
         SetFlag(&state->statusFlags, STATUS_WINDOW_RESIZED);
         return 1;
     }
-    currentVideoFlags = flags;
+    video.flags = flags;
     SDL_WM_GrabInput(SDL_GRAB_OFF);
     SDL_ShowCursor(0);
     SetFlag(&state->statusFlags, STATUS_WINDOW_RESIZED);
@@ -68,27 +71,28 @@ int setVideoRes(GameState* state, int width, int height, Uint32 flags) {
 }
 
 int drawVScreenScaled(GameState* state) {
+    ScreenScaling* sc = &video.scaling;
     if (CheckFlag(state->statusFlags, STATUS_WINDOW_RESIZED)) {
         ClearFlag(&state->statusFlags, STATUS_WINDOW_RESIZED);
-        scaling.resized = SDL_TRUE;
+        sc->resized = SDL_TRUE;
     }
-    if (scaling.resized) {
+    if (sc->resized) {
         int w = state->screen->w;
         int h = state->screen->h;
-        scaling.landscape = (float)w >= (float)h * 4.0f / 3.0f ? SDL_TRUE : SDL_FALSE;
-        if (scaling.landscape) {
-            scaling.scale = (float)h / (float)RES_HEIGHT;
-            scaling.pos.x = (float)(((double)w - (double)scaling.scale * (double)RES_WIDTH) / 2.0);
-            scaling.pos.y = 0.0f;
+        sc->landscape = (float)w >= (float)h * 4.0f / 3.0f ? SDL_TRUE : SDL_FALSE;
+        if (sc->landscape) {
+            sc->scale = (float)h / (float)RES_HEIGHT;
+            sc->pos.x = (float)(((double)w - (double)sc->scale * (double)RES_WIDTH) / 2.0);
+            sc->pos.y = 0.0f;
         } else {
-            scaling.scale = (float)w / (float)RES_WIDTH;
-            scaling.pos.y = (float)(((double)h - (double)scaling.scale * (double)RES_HEIGHT) / 2.0);
-            scaling.pos.x = 0.0f;
+            sc->scale = (float)w / (float)RES_WIDTH;
+            sc->pos.y = (float)(((double)h - (double)sc->scale * (double)RES_HEIGHT) / 2.0);
+            sc->pos.x = 0.0f;
         }
-        scaling.resized = SDL_FALSE;
+        sc->resized = SDL_FALSE;
     }
-    return BlitSurfaceScaled(state->vScreen480, NULL, state->screen, scaling.pos,
-                             Vec2{scaling.scale, scaling.scale});
+    return BlitSurfaceScaled(state->vScreen480, NULL, state->screen, sc->pos,
+                             Vec2{sc->scale, sc->scale});
 }
 
 void toggleFullscreen(GameState* state) {
@@ -101,8 +105,8 @@ void toggleFullscreen(GameState* state) {
         int h = 0;
         if (modes == (SDL_Rect**)-1) {
             // Any size will do: the desktop's own is what a user expects full screen to be.
-            w = desktopW > 0 ? desktopW : RES_WIDTH;
-            h = desktopH > 0 ? desktopH : RES_HEIGHT;
+            w = video.desktopW > 0 ? video.desktopW : RES_WIDTH;
+            h = video.desktopH > 0 ? video.desktopH : RES_HEIGHT;
         } else if (modes != NULL && modes[0] != NULL) {
             w = modes[0]->w;
             h = modes[0]->h;
@@ -122,10 +126,10 @@ void toggleFullscreen(GameState* state) {
 }
 
 void GetOverlayPlacement(Vec2* pos, float* scale) {
-    *pos = scaling.pos;
-    *scale = scaling.scale;
+    *pos = video.scaling.pos;
+    *scale = video.scaling.scale;
 }
 
 void RescaleOverlay(void) {
-    scaling.resized = SDL_TRUE;
+    video.scaling.resized = SDL_TRUE;
 }

@@ -313,3 +313,77 @@ def run_cases(cases):
             failed += 1
     print(f"{passed} passed, {failed} failed", flush=True)
     sys.exit(1 if failed else 0)
+
+
+def xwd_rows(data):
+    """(width, height, rows of (r, g, b)) of a 24/32-bit ZPixmap XWD dump, each channel taken
+    through the red, green and blue masks of the dump's header (fields 14 to 16)."""
+    import struct
+    fields = struct.unpack(">25I", data[:100])
+    width, height, bytes_per_line = fields[4], fields[5], fields[12]
+    size = fields[11] // 8
+    assert size in (3, 4), f"unexpected depth {fields[11]}"
+    masks = fields[14:17]
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    order = "little" if fields[7] == 0 else "big"
+    start = fields[0] + fields[19] * 12
+    rows = []
+    for y in range(height):
+        line = data[start + y * bytes_per_line:start + y * bytes_per_line + width * size]
+        rows.append([tuple((p & m) >> s for m, s in zip(masks, shifts))
+                     for p in (int.from_bytes(line[i:i + size], order)
+                               for i in range(0, width * size, size))])
+    return width, height, rows
+
+
+def window_rows(game):
+    """The game window's pixels as xwd_rows gives them."""
+    data = subprocess.run(["xwd", "-silent", "-id", game.window], env=game.env,
+                          capture_output=True, check=True, timeout=30).stdout
+    return xwd_rows(data)
+
+
+def read_png_rgb(path):
+    """(width, height, rows of (r, g, b)) of an 8-bit RGB or RGBA PNG without interlace, such as
+    the golden frames."""
+    import struct
+    import zlib
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is not a PNG"
+    pos = 8
+    packed = b""
+    while pos < len(data):
+        length = struct.unpack(">I", data[pos:pos + 4])[0]
+        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0, f"{path}: unsupported"
+        elif kind == b"IDAT":
+            packed += body
+        pos += 12 + length
+    size = 3 if colour == 2 else 4
+    raw = zlib.decompress(packed)
+    stride = width * size
+    rows = []
+    prev = bytearray(stride)
+    for y in range(height):
+        at = y * (stride + 1)
+        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
+        for i in range(stride):
+            a = line[i - size] if i >= size else 0
+            b = prev[i]
+            c = prev[i - size] if i >= size else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * size:x * size + 3]) for x in range(width)])
+        prev = line
+    return width, height, rows

@@ -115,5 +115,5 @@ long ResidentKb(void) {
 }
 
 bool ClassicSdl(void) {
-    return GetSdlRuntime() == SDL_RUNTIME_CLASSIC;
+    return GetSdlRuntime() == RUNTIME_CLASSIC_SDL;
 }

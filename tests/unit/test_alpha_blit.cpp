@@ -215,8 +215,9 @@ TEST_F(AlphaBlit, PaddedRowsMatchSdl) {
     }
 }
 
-// A colour key, a picture without alpha, a surface alpha instead of pixel alpha, and a 16-bit
-// destination are SDL's to draw; the result is SDL's all the same.
+// A colour key, a picture without alpha and a surface alpha instead of pixel alpha are SDL's to
+// draw; the result is SDL's all the same. A 16-bit destination is blended by the game with the
+// library's own 16-bit arithmetic (test_render holds it to the library).
 TEST_F(AlphaBlit, OtherBlitsStayWithSdl) {
     SDL_Surface* dst = MakeSurface32(8, 8);
     SDL_Surface* keyed = MakePicture(4, 4);
@@ -229,7 +230,7 @@ TEST_F(AlphaBlit, OtherBlitsStayWithSdl) {
     EXPECT_FALSE(IsOwnAlphaBlit(keyed, dst));
     EXPECT_FALSE(IsOwnAlphaBlit(opaque, dst));
     EXPECT_FALSE(IsOwnAlphaBlit(noAlphaFlag, dst));
-    EXPECT_FALSE(IsOwnAlphaBlit(picture, dst16));
+    EXPECT_TRUE(IsOwnAlphaBlit(picture, dst16));
     EXPECT_FALSE(IsOwnAlphaBlit(picture, picture));
     // Two surfaces over the same pixels, one pixel apart.
     SDL_Surface* shifted = SDL_CreateRGBSurfaceFrom((Uint32*)picture->pixels + 1, 3, 4, 32,

@@ -36,6 +36,10 @@ const Format TRUE_COLOUR_FORMATS[] = {
     {"ABGR8888", 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000},
 };
 
+void PrintTo(const Format& f, std::ostream* os) {
+    *os << f.name;
+}
+
 SDL_Surface* Make(const Format& f, int w, int h) {
     return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, f.bpp, f.r, f.g, f.b, f.a);
 }
@@ -130,7 +134,8 @@ TEST_P(RenderFormats, FillIsSdlFillRect) {
     SDL_FreeSurface(sdl);
 }
 
-// Plain pictures of the surface's own format, with source rectangles past every edge.
+// Plain pictures of the surface's own format, with source rectangles past every edge, clip
+// rectangles, and positions at the ends of the 16-bit range.
 TEST_P(RenderTrueColour, CopyIsSdlUpperBlit) {
     const Format& f = GetParam();
     std::mt19937 rng(11);
@@ -145,8 +150,22 @@ TEST_P(RenderTrueColour, CopyIsSdlUpperBlit) {
     ASSERT_TRUE(RenderCanBlit(picture, mine));
     ASSERT_FALSE(RenderBlendsAlpha(picture, mine));
     for (int i = 0; i < 400; i++) {
+        if (i % 100 == 50) {
+            SDL_Rect clip = {(Sint16)(rng() % 40), (Sint16)(rng() % 30), (Uint16)(1 + rng() % 20),
+                             (Uint16)(1 + rng() % 15)};
+            SDL_SetClipRect(mine, &clip);
+            SDL_SetClipRect(sdl, &clip);
+        } else if (i % 100 == 0) {
+            SDL_SetClipRect(mine, NULL);
+            SDL_SetClipRect(sdl, NULL);
+        }
         SDL_Rect part = RandomRect(rng, 23, 17);
         SDL_Rect at = RandomRect(rng, 50, 40);
+        // Positions at the ends of the 16-bit range, where SDL's own sums wrap.
+        if (i % 10 == 3) {
+            at.x = (Sint16)(i % 20 == 3 ? -32768 + (int)(rng() % 40) : 32767 - (int)(rng() % 40));
+            part.x = (Sint16)((int)(rng() % 60) - 30);
+        }
         const PixelRect myPart = ToPixelRect(part);
         PixelRect myAt = ToPixelRect(at);
         const bool whole = i % 5 == 0;
@@ -215,6 +234,84 @@ TEST_P(RenderTrueColour, MapRgbIsSdlMapRgb) {
     SDL_FreeSurface(s);
 }
 
+// A picture with its own alpha, in each layout the game loads them in, blended onto each
+// true-colour surface: every alpha value over random colours on both sides, through SDL's choice
+// of blender for the pair (two channels at once, 5-6-5, 5-5-5, or channel by channel).
+struct BlendCase {
+    const char* name;
+    Format picture;
+    Format surface;
+};
+
+void PrintTo(const BlendCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RenderBlend : public testing::TestWithParam<BlendCase> {
+  protected:
+    void SetUp() override {
+        EnsureVideo();
+        if (!ClassicSdl()) {
+            GTEST_SKIP() << "the reference is the classic SDL 1.2 library";
+        }
+    }
+};
+
+constexpr Format ARGB = {"ARGB8888", 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+constexpr Format ABGR = {"ABGR8888", 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
+
+const BlendCase BLENDS[] = {
+    {"ArgbOntoXrgb", ARGB, {"", 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0}},
+    {"ArgbOntoArgb", ARGB, ARGB},
+    {"AbgrOntoXbgr", ABGR, {"", 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0}},
+    {"ArgbOntoRgb565", ARGB, {"", 16, 0xF800, 0x07E0, 0x001F, 0}},
+    {"AbgrOntoBgr565", ABGR, {"", 16, 0x001F, 0x07E0, 0xF800, 0}},
+    {"ArgbOntoRgb555", ARGB, {"", 15, 0x7C00, 0x03E0, 0x001F, 0}},
+    {"ArgbOntoRgb444", ARGB, {"", 12, 0x0F00, 0x00F0, 0x000F, 0}},
+    {"ArgbOntoRgb888", ARGB, {"", 24, 0xFF0000, 0x00FF00, 0x0000FF, 0}},
+    {"ArgbOntoBgr888", ARGB, {"", 24, 0x0000FF, 0x00FF00, 0xFF0000, 0}},
+    {"ArgbOntoRgbx8888", ARGB, {"", 32, 0xFF000000, 0x00FF0000, 0x0000FF00, 0}},
+    {"ArgbOntoAbgr", ARGB, ABGR},
+};
+
+TEST_P(RenderBlend, BlendIsSdlUpperBlit) {
+    const BlendCase& c = GetParam();
+    std::mt19937 rng(19);
+    // 256 columns, one per alpha value; rows of random colours on both sides.
+    SDL_Surface* picture = Make(c.picture, 256, 24);
+    SDL_Surface* mine = Make(c.surface, 256 + 9, 24 + 5);
+    SDL_Surface* sdl = Make(c.surface, 256 + 9, 24 + 5);
+    FillRandom(picture, rng);
+    for (int y = 0; y < picture->h; y++) {
+        Uint32* row = (Uint32*)((Uint8*)picture->pixels + y * picture->pitch);
+        for (int x = 0; x < 256; x++) {
+            row[x] = (row[x] & 0x00FFFFFFu) | (Uint32)x << 24;
+        }
+    }
+    FillRandom(mine, rng);
+    CopyPixels(mine, sdl);
+    ASSERT_TRUE(RenderBlendsAlpha(picture, mine));
+    PixelRect at = {3, 2, 0, 0};
+    SDL_Rect sdlAt = {3, 2, 0, 0};
+    ASSERT_EQ(RenderBlit(picture, NULL, mine, &at), SDL_UpperBlit(picture, NULL, sdl, &sdlAt));
+    EXPECT_EQ(FirstDifferentRow(mine, sdl), -1);
+    // Again onto what the first blend left, with a part of the picture past the left edge.
+    SDL_Rect part = {5, 3, 200, 20};
+    const PixelRect myPart = {5, 3, 200, 20};
+    at = PixelRect{-7, 4, 0, 0};
+    sdlAt = SDL_Rect{-7, 4, 0, 0};
+    ASSERT_EQ(RenderBlit(picture, &myPart, mine, &at), SDL_UpperBlit(picture, &part, sdl, &sdlAt));
+    EXPECT_EQ(FirstDifferentRow(mine, sdl), -1);
+    SDL_FreeSurface(picture);
+    SDL_FreeSurface(mine);
+    SDL_FreeSurface(sdl);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, RenderBlend, testing::ValuesIn(BLENDS),
+                         [](const testing::TestParamInfo<BlendCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Palette, RenderFormats, testing::ValuesIn(PALETTE_FORMATS), FormatName);
 INSTANTIATE_TEST_SUITE_P(TrueColour, RenderFormats, testing::ValuesIn(TRUE_COLOUR_FORMATS),
                          FormatName);
@@ -234,66 +331,103 @@ TEST(RenderMapRgb, WorkedExamples) {
 }
 
 // What a frame meets when a picture is missing or a surface is busy: the same result and the
-// same message as SDL's, so the console reads the same wherever the frame is drawn.
+// same message as SDL's, so the console reads the same wherever the frame is drawn. Each case
+// runs the renderer's call and SDL's on the same surfaces, after clearing SDL's message.
+struct Surfaces {
+    SDL_Surface* a32;
+    SDL_Surface* b32;
+    SDL_Surface* c16;
+};
+
+struct RefusalCase {
+    const char* what;
+    int (*mine)(const Surfaces&);
+    int (*sdl)(const Surfaces&);
+};
+
+const SDL_Rect OUTSIDE = {4, 4, 5, 5}; // reaches past an 8 x 8 surface
+const PixelRect MY_OUTSIDE = {4, 4, 5, 5};
+
+const RefusalCase REFUSALS[] = {
+    {"a missing picture",
+     [](const Surfaces& s) {
+         PixelRect at = {0, 0, 0, 0};
+         return RenderBlit(NULL, NULL, s.b32, &at);
+     },
+     [](const Surfaces& s) {
+         SDL_Rect at = {0, 0, 0, 0};
+         return SDL_UpperBlit(NULL, NULL, s.b32, &at);
+     }},
+    {"a locked picture",
+     [](const Surfaces& s) {
+         SDL_LockSurface(s.a32);
+         PixelRect at = {0, 0, 0, 0};
+         const int r = RenderBlit(s.a32, NULL, s.b32, &at);
+         SDL_UnlockSurface(s.a32);
+         return r;
+     },
+     [](const Surfaces& s) {
+         SDL_LockSurface(s.a32);
+         SDL_Rect at = {0, 0, 0, 0};
+         const int r = SDL_UpperBlit(s.a32, NULL, s.b32, &at);
+         SDL_UnlockSurface(s.a32);
+         return r;
+     }},
+    {"a stretch between depths",
+     [](const Surfaces& s) { return RenderStretch(s.a32, NULL, s.c16, NULL); },
+     [](const Surfaces& s) { return SDL_SoftStretch(s.a32, NULL, s.c16, NULL); }},
+    {"a source rectangle beyond the source",
+     [](const Surfaces& s) { return RenderStretch(s.a32, &MY_OUTSIDE, s.b32, NULL); },
+     [](const Surfaces& s) {
+         SDL_Rect r = OUTSIDE;
+         return SDL_SoftStretch(s.a32, &r, s.b32, NULL);
+     }},
+    {"a destination rectangle beyond the destination",
+     [](const Surfaces& s) { return RenderStretch(s.a32, NULL, s.b32, &MY_OUTSIDE); },
+     [](const Surfaces& s) {
+         SDL_Rect r = OUTSIDE;
+         return SDL_SoftStretch(s.a32, NULL, s.b32, &r);
+     }},
+};
+
 TEST(RenderRefusals, ResultsAndMessagesAreSdls) {
     EnsureVideo();
     if (!ClassicSdl()) {
         GTEST_SKIP() << "the reference is the classic SDL 1.2 library";
     }
-    SDL_Surface* a32 = SDL_CreateRGBSurface(0, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    SDL_Surface* b32 = SDL_CreateRGBSurface(0, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    SDL_Surface* c16 = SDL_CreateRGBSurface(0, 8, 8, 16, 0xF800, 0x07E0, 0x001F, 0);
-
-    PixelRect at = {0, 0, 0, 0};
-    SDL_Rect sdlAt = {0, 0, 0, 0};
-
-    // A missing picture.
-    EXPECT_EQ(RenderBlit(NULL, NULL, b32, &at), -1);
-    std::string mineText = SDL_GetError();
-    EXPECT_EQ(SDL_UpperBlit(NULL, NULL, b32, &sdlAt), -1);
-    EXPECT_EQ(mineText, SDL_GetError());
-
-    // A locked picture.
-    ASSERT_EQ(SDL_LockSurface(a32), 0);
-    EXPECT_EQ(RenderBlit(a32, NULL, b32, &at), -1);
-    mineText = SDL_GetError();
-    EXPECT_EQ(SDL_UpperBlit(a32, NULL, b32, &sdlAt), -1);
-    EXPECT_EQ(mineText, SDL_GetError());
-    SDL_UnlockSurface(a32);
-
-    // A stretch between depths, and rectangles beyond either surface.
-    EXPECT_EQ(RenderStretch(a32, NULL, c16, NULL), -1);
-    mineText = SDL_GetError();
-    EXPECT_EQ(SDL_SoftStretch(a32, NULL, c16, NULL), -1);
-    EXPECT_EQ(mineText, SDL_GetError());
-    const SDL_Rect outside = {4, 4, 5, 5};
-    const PixelRect myOutside = {4, 4, 5, 5};
-    SDL_Rect sdlOutside = outside;
-    EXPECT_EQ(RenderStretch(a32, &myOutside, b32, NULL), -1);
-    mineText = SDL_GetError();
-    EXPECT_EQ(SDL_SoftStretch(a32, &sdlOutside, b32, NULL), -1);
-    EXPECT_EQ(mineText, SDL_GetError());
-    EXPECT_EQ(RenderStretch(a32, NULL, b32, &myOutside), -1);
-    mineText = SDL_GetError();
-    EXPECT_EQ(SDL_SoftStretch(a32, NULL, b32, &sdlOutside), -1);
-    EXPECT_EQ(mineText, SDL_GetError());
+    const Surfaces s = {SDL_CreateRGBSurface(0, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0),
+                        SDL_CreateRGBSurface(0, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0),
+                        SDL_CreateRGBSurface(0, 8, 8, 16, 0xF800, 0x07E0, 0x001F, 0)};
+    for (const RefusalCase& c : REFUSALS) {
+        SDL_ClearError();
+        const int mine = c.mine(s);
+        const std::string mineText = SDL_GetError();
+        SDL_ClearError();
+        const int sdl = c.sdl(s);
+        EXPECT_EQ(mine, -1) << c.what;
+        EXPECT_EQ(mine, sdl) << c.what;
+        EXPECT_NE(mineText, "") << c.what;
+        EXPECT_EQ(mineText, SDL_GetError()) << c.what;
+    }
 
     // An empty destination draws nothing, where SDL's stepping would divide by zero.
     const PixelRect empty = {2, 2, 0, 3};
-    SDL_FillRect(b32, NULL, 0x123456);
-    EXPECT_EQ(RenderStretch(a32, NULL, b32, &empty), 0);
-    EXPECT_EQ(GetPixel32(b32, 2, 2), 0x123456u);
+    SDL_FillRect(s.b32, NULL, 0x123456);
+    EXPECT_EQ(RenderStretch(s.a32, NULL, s.b32, &empty), 0);
+    EXPECT_EQ(GetPixel32(s.b32, 2, 2), 0x123456u);
 
-    // Pairs the renderer does not draw are refused, never drawn wrongly.
-    EXPECT_FALSE(RenderCanBlit(a32, c16));
-    EXPECT_EQ(RenderBlit(a32, NULL, c16, &at), -1);
+    // Pairs the renderer does not draw are refused, never drawn wrongly: a plain picture onto
+    // another format, a stretch within one surface, a fill of no surface.
+    PixelRect at = {0, 0, 0, 0};
+    EXPECT_FALSE(RenderCanBlit(s.a32, s.c16));
+    EXPECT_EQ(RenderBlit(s.a32, NULL, s.c16, &at), -1);
     EXPECT_STREQ(SDL_GetError(), "RenderBlit: this picture cannot be drawn onto this surface");
-    EXPECT_FALSE(RenderCanStretch(a32, a32));
+    EXPECT_FALSE(RenderCanStretch(s.a32, s.a32));
     EXPECT_EQ(RenderFill(NULL, NULL, 0), -1);
 
-    SDL_FreeSurface(a32);
-    SDL_FreeSurface(b32);
-    SDL_FreeSurface(c16);
+    SDL_FreeSurface(s.a32);
+    SDL_FreeSurface(s.b32);
+    SDL_FreeSurface(s.c16);
 }
 
 } // namespace

@@ -1,0 +1,120 @@
+"""The Windows zip as a player gets it: what it holds, the executable's subsystem, entry
+points and libraries, and the same bytes from the same inputs."""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+from harness import run_cases
+
+WINDOWS_BUILD = os.path.abspath(sys.argv[1])
+ZIP = os.path.join(WINDOWS_BUILD, "quendravil-windows.zip")
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+OBJDUMP = "x86_64-w64-mingw32-objdump"
+PICTURES = [
+    "res/edit/spr/mainchara-lw.png", "res/rip/spr/mainchara-dw.png",
+    "res/rip/bg/tovrelclass.png", "res/rip/fnt/maintext-lw.png", "res/rip/fnt/maintext-dw.png",
+    "res-temp/corner-tiles.png", "res-temp/slope.png", "res-temp/textbox.png",
+]
+FILES = sorted(PICTURES + [
+    "quendravil.exe", "SDL.dll", "README.txt", "res/rip/fnt/LICENSE-fonts.txt",
+    "licences/SDL-LGPL-2.1.txt", "licences/SDL-SOURCE.txt", "licences/Terminus-Font-OFL.txt",
+])
+# What Windows itself provides; anything else would have to be shipped in the zip.
+SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "advapi32.dll",
+               "winmm.dll"}
+
+
+def member(name):
+    with zipfile.ZipFile(ZIP) as z:
+        return z.read(name)
+
+
+def pe_info(name):
+    """objdump's private headers of a binary from the zip."""
+    with tempfile.TemporaryDirectory() as scratch:
+        path = os.path.join(scratch, os.path.basename(name))
+        with open(path, "wb") as f:
+            f.write(member(name))
+        return subprocess.run([OBJDUMP, "-p", path], capture_output=True, text=True,
+                              check=True, timeout=60, env=dict(os.environ, TZ="UTC")).stdout
+
+
+def imported_dlls(info):
+    return {m.lower() for m in re.findall(r"^\s*DLL Name: (\S+)$", info, re.M)}
+
+
+def contents():
+    with zipfile.ZipFile(ZIP) as z:
+        infos = z.infolist()
+    files = sorted(i.filename for i in infos if not i.is_dir())
+    assert files == FILES, f"zip holds {files}"
+    names = [i.filename for i in infos]
+    assert len(names) == len(set(names)), "an entry is there twice"
+    for rel in PICTURES + ["res/rip/fnt/LICENSE-fonts.txt"]:
+        with open(os.path.join(SOURCE, rel), "rb") as f:
+            assert member(rel) == f.read(), f"{rel} differs from the source's"
+    readme = member("README.txt").decode()
+    for key in ("Arrow keys", "Escape", "F6", "quendravil.exe"):
+        assert key in readme, f"README.txt does not mention {key}"
+    assert b"GNU LESSER GENERAL PUBLIC LICENSE" in member("licences/SDL-LGPL-2.1.txt")
+    source_note = member("licences/SDL-SOURCE.txt").decode()
+    assert "libsdl1.2" in source_note and "1.2.15" in source_note, source_note
+    assert b"SIL OPEN FONT LICENSE" in member("licences/Terminus-Font-OFL.txt")
+
+
+def gui_program_with_its_entry_points():
+    info = pe_info("quendravil.exe")
+    assert re.search(r"^Subsystem\s+00000002\s+\(Windows GUI\)$", info, re.M), \
+        "the executable is not a Windows GUI program"
+    table = info.split("[Ordinal/Name Pointer] Table", 1)
+    assert len(table) == 2, "the executable exports nothing"
+    exported = re.findall(r"^\s*\[\s*\d+\] (\S+)$", table[1].split("\n\n", 1)[0], re.M)
+    assert sorted(exported) == ["InitGame", "UpdateDrawFrame"], exported
+    # SDLmain would register the program with SDL before calling the game's main.
+    assert "SDL_SetModuleHandle" not in info and "SDL_RegisterApp" not in info
+
+
+def only_sdl_is_shipped():
+    game = imported_dlls(pe_info("quendravil.exe"))
+    assert "sdl.dll" in game and game - {"sdl.dll"} <= SYSTEM_DLLS, game
+    sdl = imported_dlls(pe_info("SDL.dll"))
+    assert sdl <= SYSTEM_DLLS, sdl
+
+
+def fixed_dates_and_order():
+    with zipfile.ZipFile(ZIP) as z:
+        infos = z.infolist()
+    dates = {i.date_time for i in infos}
+    assert dates == {(1980, 1, 1, 0, 0, 0)}, dates
+    for binary in ("quendravil.exe", "SDL.dll"):
+        stamp = re.search(r"^Time/Date\s+(.*)$", pe_info(binary), re.M).group(1)
+        assert stamp == "Thu Jan  1 00:00:00 1970", f"{binary} is stamped {stamp}"
+    folders = [i.filename for i in infos if i.is_dir()]
+    files = [i.filename for i in infos if not i.is_dir()]
+    assert folders == sorted(folders) and files == sorted(files), [i.filename for i in infos]
+
+
+def packed_again_the_same():
+    with open(ZIP, "rb") as f:
+        shipped = f.read()
+    with tempfile.TemporaryDirectory() as scratch:
+        again = os.path.join(scratch, "again.zip")
+        subprocess.run([sys.executable, os.path.join(SOURCE, "tools/windows/make-zip.py"), again,
+                        os.path.join(WINDOWS_BUILD, "game/quendravil.exe"),
+                        os.path.join(WINDOWS_BUILD, "sdl/prefix"), SOURCE],
+                       check=True, capture_output=True, timeout=120)
+        with open(again, "rb") as f:
+            assert f.read() == shipped, "packing the same build again gave other bytes"
+
+
+run_cases([
+    ("the zip holds the game, SDL, the pictures, the licences and the README", contents),
+    ("quendravil.exe is a GUI program exporting InitGame and UpdateDrawFrame",
+     gui_program_with_its_entry_points),
+    ("SDL.dll is the only library beside the system's", only_sdl_is_shipped),
+    ("entries are sorted and carry one fixed date, the binaries none", fixed_dates_and_order),
+    ("packing the same build again gives the same bytes", packed_again_the_same),
+])

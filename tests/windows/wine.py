@@ -1,0 +1,112 @@
+"""The Windows game under Wine for the end-to-end harness: one Wine prefix per test run, made by
+the fixture (prefix.py), and the game started from an unpacked folder, driven like the Linux
+game with real X key events in a private Xvfb display."""
+import os
+import shutil
+import subprocess
+import time
+
+from harness import Display, Game
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+LAUNCHER = os.path.join(HERE, "run-game.sh")
+# Wine takes a while to start its own services beside the game, more so on a busy machine.
+START_TIMEOUT = 90
+LINE_TIMEOUT = 30
+
+
+def wine_vars(work):
+    """What every Wine command of a test run in the folder work adds to its environment."""
+    return {
+        "WINEPREFIX": os.path.join(os.path.abspath(work), "prefix"),
+        "WINEARCH": "win64",
+        "WINEDEBUG": "-all",
+        # No .NET or HTML engine is needed, so Wine does not offer to install them.
+        "WINEDLLOVERRIDES": "mscoree,mshtml=",
+    }
+
+
+def wine_env(work):
+    env = dict(os.environ)
+    env.update(wine_vars(work))
+    return env
+
+
+def app_dir(work):
+    """The folder the zip is unpacked into."""
+    return os.path.join(work, "app")
+
+
+def stop_wine(work):
+    """Ends every process of the prefix and waits for its server to go."""
+    env = wine_env(work)
+    subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=60)
+    subprocess.run(["wineserver", "-w"], env=env, capture_output=True, timeout=60)
+
+
+class WineGame(Game):
+    """The harness's game, started as quendravil.exe under Wine from the folder app."""
+
+    def __init__(self, work, display, app=None):
+        self.work = work
+        env = wine_vars(work)
+        env["QUENDRAVIL_WINDOWS_APP"] = app or app_dir(work)
+        super().__init__(LAUNCHER, display, env)
+
+    def wait_started(self):
+        """The window is up, focused, and the first mode has been set."""
+        self.wait_window(timeout=START_TIMEOUT)
+        self.expect_line(r"^setVideoRes: Changing screen resolution to 640 x 480$",
+                         timeout=LINE_TIMEOUT)
+
+    def mapped_files(self):
+        """Real paths of the files mapped into the game's process."""
+        with open(f"/proc/{self.proc.pid}/maps") as f:
+            return {os.path.realpath(line.split()[-1]) for line in f if "/" in line}
+
+    def stop(self):
+        # Wine's server outlives the game by a few seconds; the next case starts a new one on
+        # its own display.
+        stop_wine(self.work)
+        super().stop()
+
+
+def with_wine_game(work, body, app=None):
+    """A test case: body(game) runs once the game is up in a new display."""
+    def run():
+        with Display() as d:
+            g = WineGame(work, d, app)
+            try:
+                g.wait_started()
+                body(g)
+            finally:
+                g.stop()
+    return run
+
+
+def stdio_files(folder):
+    """stdout.txt and stderr.txt anywhere under folder: SDL's redirection of the console."""
+    return [os.path.join(d, n) for d, _, names in os.walk(folder) for n in names
+            if n.lower() in ("stdout.txt", "stderr.txt")]
+
+
+def wait_for(check, timeout, what):
+    """Polls check() until it returns something true; returns it."""
+    deadline = time.time() + timeout
+    while True:
+        got = check()
+        if got:
+            return got
+        if time.time() > deadline:
+            raise AssertionError(f"{what} did not happen within {timeout} s")
+        time.sleep(0.2)
+
+
+def copy_app(work, name, leave_out=()):
+    """A copy of the unpacked folder as work/name, without the files named relative to it."""
+    dest = os.path.join(work, name)
+    shutil.rmtree(dest, ignore_errors=True)
+    shutil.copytree(app_dir(work), dest)
+    for rel in leave_out:
+        os.remove(os.path.join(dest, rel))
+    return dest

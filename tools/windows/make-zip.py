@@ -1,0 +1,81 @@
+"""Packs the Windows build into the zip a player unpacks: the game, SDL.dll, the pictures, the
+licences and a README. The same inputs give the same bytes: entries in sorted order, one fixed
+date, fixed attributes, and the binaries stripped of their debug sections.
+
+Usage: make-zip.py OUT.zip GAME.exe SDL_PREFIX SOURCE_ROOT"""
+import os
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+STRIP = "x86_64-w64-mingw32-strip"
+# The earliest time a zip entry can carry; nothing of the build's own time goes in.
+FIXED_DATE = (1980, 1, 1, 0, 0, 0)
+DOS_DIRECTORY = 0x10
+UNIX_FILE = 0o100644 << 16
+UNIX_DIRECTORY = (0o040755 << 16) | DOS_DIRECTORY
+
+
+def stripped(path, scratch):
+    out = os.path.join(scratch, os.path.basename(path))
+    # strip stamps the time of day into a PE header unless told a date; the linker's zero stays.
+    env = dict(os.environ, SOURCE_DATE_EPOCH="0")
+    subprocess.run([STRIP, "--strip-debug", "-o", out, path], check=True, env=env)
+    with open(out, "rb") as f:
+        return f.read()
+
+
+def text_for_windows(path):
+    """A text file of ours with Windows line ends, for Notepad."""
+    with open(path, "rb") as f:
+        return f.read().replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+
+
+def tree(root, folder):
+    """(name in the zip, bytes) of every file under root/folder, as they are."""
+    files = []
+    for dirpath, _, names in os.walk(os.path.join(root, folder)):
+        for name in names:
+            path = os.path.join(dirpath, name)
+            with open(path, "rb") as f:
+                files.append((os.path.relpath(path, root).replace(os.sep, "/"), f.read()))
+    return files
+
+
+def entry(name, is_dir):
+    info = zipfile.ZipInfo(name, date_time=FIXED_DATE)
+    info.create_system = 3
+    info.external_attr = UNIX_DIRECTORY if is_dir else UNIX_FILE
+    info.compress_type = zipfile.ZIP_STORED if is_dir else zipfile.ZIP_DEFLATED
+    return info
+
+
+def main():
+    out, exe, sdl_prefix, root = sys.argv[1:5]
+    with tempfile.TemporaryDirectory() as scratch:
+        files = [
+            ("quendravil.exe", stripped(exe, scratch)),
+            ("SDL.dll", stripped(os.path.join(sdl_prefix, "bin", "SDL.dll"), scratch)),
+            ("README.txt", text_for_windows(os.path.join(root, "dist/windows/README.txt"))),
+            ("licences/SDL-LGPL-2.1.txt",
+             text_for_windows(os.path.join(sdl_prefix, "SDL-LGPL-2.1.txt"))),
+            ("licences/SDL-SOURCE.txt",
+             text_for_windows(os.path.join(sdl_prefix, "SDL-SOURCE.txt"))),
+            ("licences/Terminus-Font-OFL.txt",
+             text_for_windows(os.path.join(root, "res/rip/fnt/LICENSE-fonts.txt"))),
+        ]
+    files += tree(root, "res") + tree(root, "res-temp")
+    folders = {name[:i + 1] for name, _ in files for i, c in enumerate(name) if c == "/"}
+
+    partial = out + ".partial"
+    with zipfile.ZipFile(partial, "w") as z:
+        for name in sorted(folders):
+            z.writestr(entry(name, True), b"")
+        for name, data in sorted(files):
+            z.writestr(entry(name, False), data, compresslevel=9)
+    os.replace(partial, out)
+    print(f"{out}: {len(files)} files")
+
+
+main()
