@@ -204,7 +204,7 @@ class Game:
         """The window's pixels as (width, height, rows of (r, g, b)), read from xwd."""
         data = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env,
                               capture_output=True, check=True, timeout=30).stdout
-        return parse_xwd(data)
+        return xwd_rows(data)
 
     def stop(self):
         if self.proc.poll() is None:
@@ -242,7 +242,8 @@ class XwdImage:
         self.bytes_per_pixel = fields[11] // 8
         assert self.bytes_per_pixel in (3, 4), f"unexpected depth {fields[11]}"
         self.bytes_per_line = fields[12]
-        self.masks = fields[15], fields[16], fields[17]
+        # Fields 14 to 16 of the header are the red, green and blue masks.
+        self.masks = fields[14], fields[15], fields[16]
         self.shifts = tuple((m & -m).bit_length() - 1 for m in self.masks)
         self.order = "little" if fields[7] == 0 else "big"
         self.start = fields[0] + fields[19] * 12
@@ -272,12 +273,6 @@ class XwdImage:
                           for i in range(0, len(line), n)]
             rows.append([self._rgb(p) for p in values])
         return rows
-
-
-def parse_xwd(data):
-    """Decodes an XWD dump whole into (width, height, rows of (r, g, b))."""
-    image = XwdImage(data)
-    return image.width, image.height, image.rows()
 
 
 def video_line(width, height):
@@ -316,31 +311,14 @@ def run_cases(cases):
 
 
 def xwd_rows(data):
-    """(width, height, rows of (r, g, b)) of a 24/32-bit ZPixmap XWD dump, each channel taken
-    through the red, green and blue masks of the dump's header (fields 14 to 16)."""
-    import struct
-    fields = struct.unpack(">25I", data[:100])
-    width, height, bytes_per_line = fields[4], fields[5], fields[12]
-    size = fields[11] // 8
-    assert size in (3, 4), f"unexpected depth {fields[11]}"
-    masks = fields[14:17]
-    shifts = [(m & -m).bit_length() - 1 for m in masks]
-    order = "little" if fields[7] == 0 else "big"
-    start = fields[0] + fields[19] * 12
-    rows = []
-    for y in range(height):
-        line = data[start + y * bytes_per_line:start + y * bytes_per_line + width * size]
-        rows.append([tuple((p & m) >> s for m, s in zip(masks, shifts))
-                     for p in (int.from_bytes(line[i:i + size], order)
-                               for i in range(0, width * size, size))])
-    return width, height, rows
+    """(width, height, rows of (r, g, b)) of a 24/32-bit ZPixmap XWD dump, decoded whole."""
+    image = XwdImage(data)
+    return image.width, image.height, image.rows()
 
 
 def window_rows(game):
     """The game window's pixels as xwd_rows gives them."""
-    data = subprocess.run(["xwd", "-silent", "-id", game.window], env=game.env,
-                          capture_output=True, check=True, timeout=30).stdout
-    return xwd_rows(data)
+    return game.screenshot()
 
 
 def read_png_rgb(path):

@@ -5,13 +5,12 @@ import os
 import sys
 import time
 
-from harness import read_png_rgb, run_cases, window_rows
+from harness import read_png_rgb, run_cases, video_line, window_rows
 from wine import LINE_TIMEOUT, app_dir, stdio_files, wait_for, with_wine_game
 
 WORK = sys.argv[1]
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 GOLDEN_FIRST_FRAME = os.path.join(SOURCE, "tests/golden/first_frame.png")
-VIDEO_LINE = r"^setVideoRes: Changing screen resolution to {} x {}$"
 
 
 def case(body):
@@ -57,7 +56,7 @@ def window_and_first_frame(g):
 
 def preset_key(g):
     g.key("3")
-    expect(g, VIDEO_LINE.format(960, 720))
+    expect(g, video_line(960, 720))
     g.wait_geometry((960, 720), timeout=LINE_TIMEOUT)
 
 
@@ -87,10 +86,10 @@ def walk_up_and_inspect(g):
 
 def reload_key(g):
     g.key("3")
-    expect(g, VIDEO_LINE.format(960, 720))
+    expect(g, video_line(960, 720))
     g.key("F6")
     expect(g, r"^Reload game requested, re-running InitGame\(\)$")
-    expect(g, VIDEO_LINE.format(640, 480))
+    expect(g, video_line(640, 480))
     g.wait_geometry((640, 480), timeout=LINE_TIMEOUT)
 
 

@@ -6,7 +6,7 @@ import shutil
 import subprocess
 import time
 
-from harness import Display, Game
+from harness import Display, Game, video_line
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LAUNCHER = os.path.join(HERE, "run-game.sh")
@@ -56,8 +56,7 @@ class WineGame(Game):
     def wait_started(self):
         """The window is up, focused, and the first mode has been set."""
         self.wait_window(timeout=START_TIMEOUT)
-        self.expect_line(r"^setVideoRes: Changing screen resolution to 640 x 480$",
-                         timeout=LINE_TIMEOUT)
+        self.expect_line(video_line(640, 480), timeout=LINE_TIMEOUT)
 
     def mapped_files(self):
         """Real paths of the files mapped into the game's process."""
