@@ -51,10 +51,24 @@ typedef struct Channels {
     int loss[4];
 } Channels;
 
+// A 16-bit layout as the library's 16-bit blends take a 32-bit picture's channels into it: the
+// shifts from the picture's red and green bytes down to their fields, and the fields themselves;
+// spread is the blending word's mask, green moved above the low half.
+typedef struct Layout16 {
+    int redShift;
+    Uint32 red;
+    int greenShift;
+    Uint32 green;
+    Uint32 spread;
+} Layout16;
+
 // One pixel of a 24-bit surface, copied as a whole.
 typedef struct Pixel24 {
     Uint8 bytes[3];
 } Pixel24;
+
+constexpr Layout16 LAYOUT_565 = {8, 0xF800u, 5, 0x07E0u, 0x07E0F81Fu};
+constexpr Layout16 LAYOUT_555 = {9, 0x7C00u, 6, 0x03E0u, 0x03E07C1Fu};
 
 // Source column of every destination column of the stretch being drawn; reused by each call.
 static Uint16 stretchColumns[STRETCH_MAX_DEST_SIDE + 1];
@@ -73,8 +87,7 @@ static void blendRow(BlendKind kind, const Uint8* src, Uint8* dst, int w, const 
                      const Channels* dc);
 static void blendPacked(const Uint32* src, Uint32* dst, int w);
 static Uint32 blendPixel(Uint32 s, Uint32 d);
-static void blend565(const Uint32* src, Uint16* dst, int w);
-static void blend555(const Uint32* src, Uint16* dst, int w);
+static void blend16(const Uint32* src, Uint16* dst, int w, const Layout16* l);
 static void blendChannels(const Uint8* src, Uint8* dst, int w, const Channels* sc,
                           const Channels* dc);
 static Channels channelsOf(const SDL_PixelFormat* f);
@@ -377,10 +390,10 @@ static void blendRow(BlendKind kind, const Uint8* src, Uint8* dst, int w, const 
             blendPacked((const Uint32*)src, (Uint32*)dst, w);
             break;
         case BLEND_TO_565:
-            blend565((const Uint32*)src, (Uint16*)dst, w);
+            blend16((const Uint32*)src, (Uint16*)dst, w, &LAYOUT_565);
             break;
         case BLEND_TO_555:
-            blend555((const Uint32*)src, (Uint16*)dst, w);
+            blend16((const Uint32*)src, (Uint16*)dst, w, &LAYOUT_555);
             break;
         default:
             blendChannels(src, dst, w, sc, dc);
@@ -445,46 +458,28 @@ static Uint32 blendPixel(Uint32 s, Uint32 d) {
     return rb | g | keep;
 }
 
-// The classic library's blend onto 5-6-5: alpha cut to five bits, the three channels spread
-// into one word (green above, red and blue below) and blended at once; an opaque pixel is
+// The classic library's blends onto 5-6-5 and 5-5-5: alpha cut to five bits, the three channels
+// spread into one word (green above, red and blue below) and blended at once; an opaque pixel is
 // converted, a transparent one skipped.
-static void blend565(const Uint32* src, Uint16* dst, int w) {
+static void blend16(const Uint32* src, Uint16* dst, int w, const Layout16* l) {
     for (int i = 0; i < w; i++) {
         Uint32 s = src[i];
         const Uint32 alpha = s >> 27;
         if (alpha == 0) {
             continue;
         }
+        const Uint32 red = s >> l->redShift & l->red;
+        const Uint32 green = s >> l->greenShift & l->green;
+        const Uint32 blue = s >> 3 & 0x1Fu;
         if (alpha == (0xFFu >> 3)) {
-            dst[i] = (Uint16)((s >> 8 & 0xF800) + (s >> 5 & 0x7E0) + (s >> 3 & 0x1F));
+            dst[i] = (Uint16)(red + green + blue);
             continue;
         }
         Uint32 d = dst[i];
-        s = ((s & 0xFC00) << 11) + (s >> 8 & 0xF800) + (s >> 3 & 0x1F);
-        d = (d | d << 16) & 0x07E0F81Fu;
+        s = (green << 16) + red + blue;
+        d = (d | d << 16) & l->spread;
         d += (s - d) * alpha >> 5;
-        d &= 0x07E0F81Fu;
-        dst[i] = (Uint16)(d | d >> 16);
-    }
-}
-
-// The same onto 5-5-5.
-static void blend555(const Uint32* src, Uint16* dst, int w) {
-    for (int i = 0; i < w; i++) {
-        Uint32 s = src[i];
-        const Uint32 alpha = s >> 27;
-        if (alpha == 0) {
-            continue;
-        }
-        if (alpha == (0xFFu >> 3)) {
-            dst[i] = (Uint16)((s >> 9 & 0x7C00) + (s >> 6 & 0x3E0) + (s >> 3 & 0x1F));
-            continue;
-        }
-        Uint32 d = dst[i];
-        s = ((s & 0xF800) << 10) + (s >> 9 & 0x7C00) + (s >> 3 & 0x1F);
-        d = (d | d << 16) & 0x03E07C1Fu;
-        d += (s - d) * alpha >> 5;
-        d &= 0x03E07C1Fu;
+        d &= l->spread;
         dst[i] = (Uint16)(d | d >> 16);
     }
 }
