@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "bitflag.h"
+#include "pictures.h"
 #include "present.h"
 #include "statusflag.h"
 #include "utils.h"
@@ -68,8 +69,8 @@ extern "C" int InitGame(GameState* state) {
     memset(&state->room, 0, sizeof(state->room));
     FillDemoRoom(&state->room);
     SDL_FreeSurface(slopegfx);
-    slopegfx = LoadImage("res-temp/slope.png");
-    keepFirstError(&err, InitRoom(&state->room, "res/rip/bg/tovrelclass.png", ROOM_SHEET_WHOLE));
+    slopegfx = LoadImage(PicturePath(PICTURE_SLOPE));
+    keepFirstError(&err, InitRoom(&state->room, PicturePath(PICTURE_BACKGROUND), ROOM_SHEET_WHOLE));
 
     return err;
 }

@@ -57,7 +57,7 @@ void PresentWhole(void) {
 }
 
 // SDL 1.2 keeps the window's surface, and even its pixels, through a new mode of the same size,
-// but never its format version. The browser build's window (web_sdl.cpp) keeps its pixels then
+// but never its format version. The browser build's window (web_window.cpp) keeps its pixels then
 // too, and the canvas shows them still; its SDL headers have no such field.
 static unsigned int windowVersion(const SDL_Surface* window) {
 #ifdef __EMSCRIPTEN__

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game.h"
+#include "pictures.h"
 #include "room.h"
 #include "scratch_dir.h"
 #include "support.h"
@@ -20,7 +21,7 @@ constexpr Uint32 BLACK = 0x000000;
 constexpr Uint32 CELL_COLOURS[4] = {0xC00000, 0x00C000, 0xC0C000, 0x00C0C0};
 
 const char* const BACKGROUND_FILE = "bg.png";
-const char* const CORNER_FILE = "res-temp/corner-tiles.png";
+const char* const CORNER_FILE = PicturePath(PICTURE_CORNER_TILES);
 
 // An 80 x 20 corner sheet whose four 20 x 20 cells are filled with CELL_COLOURS.
 SDL_Surface* MakeCornerSheet() {
