@@ -204,18 +204,24 @@ int RenderStretch(SDL_Surface* src, const PixelRect* srcRect, SDL_Surface* dst,
     return 0;
 }
 
+SDL_bool RenderCanStretchRows(SDL_Surface* src, SDL_Surface* dst, const PixelRect* dstRect) {
+    if (src == NULL || dst == NULL || dstRect == NULL || !RenderCanStretch(src, dst)) {
+        return SDL_FALSE;
+    }
+    const PixelRect sr = {0, 0, (Uint16)src->w, (Uint16)src->h};
+    return stretchRectsValid(src, &sr, dst, dstRect, false) && dstRect->w != 0 && dstRect->h != 0 &&
+                   sr.w != 0 && sr.h != 0 && sr.w <= STRETCH_MAX_SOURCE_SIDE &&
+                   sr.h <= STRETCH_MAX_SOURCE_SIDE
+               ? SDL_TRUE
+               : SDL_FALSE;
+}
+
 int RenderStretchRows(SDL_Surface* src, SDL_Surface* dst, const PixelRect* dstRect, int firstSource,
                       int lastSource, PixelRect* written) {
-    if (src == NULL || dst == NULL || dstRect == NULL || written == NULL ||
-        !RenderCanStretch(src, dst)) {
+    if (written == NULL || !RenderCanStretchRows(src, dst, dstRect)) {
         return 1;
     }
     const PixelRect sr = {0, 0, (Uint16)src->w, (Uint16)src->h};
-    if (!stretchRectsValid(src, &sr, dst, dstRect, false) || dstRect->w == 0 || dstRect->h == 0 ||
-        sr.w == 0 || sr.h == 0 || sr.w > STRETCH_MAX_SOURCE_SIDE ||
-        sr.h > STRETCH_MAX_SOURCE_SIDE) {
-        return 1;
-    }
     int firstRow = 0;
     int rows = 0;
     stretchAny(src, &sr, dst, dstRect, firstSource, lastSource, &firstRow, &rows);
