@@ -522,18 +522,25 @@ static const TilesetView* findView(const std::vector<TilesetView>* views, Uint32
     return found;
 }
 
-// Cells row by row, left to right; a tile larger than its cell stands on the cell's bottom-left
-// corner and covers the cells drawn before it.
+// Cells row by row in the map's render order (right-down: rows from the top, cells from the
+// left); a tile larger than its cell stands on the cell's bottom-left corner and covers the cells
+// drawn before it.
 static void drawTileLayer(SDL_Surface* dst, const MapDesc* map, const MapLayer* layer,
                           std::vector<TilesetView>* views, const Paint* paint) {
     const int offX = roundPixel(layer->offsetX);
     const int offY = roundPixel(layer->offsetY);
     const TilesetView* last = NULL;
-    for (int cy = 0; cy < layer->height; cy++) {
-        for (int cx = 0; cx < layer->width; cx++) {
+    const bool up =
+        map->renderOrder == MAP_RENDER_RIGHT_UP || map->renderOrder == MAP_RENDER_LEFT_UP;
+    const bool left =
+        map->renderOrder == MAP_RENDER_LEFT_DOWN || map->renderOrder == MAP_RENDER_LEFT_UP;
+    for (int row = 0; row < layer->height; row++) {
+        const int cy = up ? layer->height - 1 - row : row;
+        for (int col = 0; col < layer->width; col++) {
+            const int cx = left ? layer->width - 1 - col : col;
             const size_t cell = (size_t)cy * (size_t)layer->width + (size_t)cx;
             if (cell >= layer->gids.size()) {
-                return;
+                continue;
             }
             const Uint32 gid = layer->gids[cell];
             const Uint32 id = gid & MAP_GID_MASK;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "map_pictures.h"
 #include "mapdraw.h"
 #include "scratch_dir.h"
-#include "stbimage_png.h"
 #include "support.h"
 #include "utils.h"
 
@@ -29,27 +29,8 @@ constexpr Uint32 X = 0xFFFF00FFu; // margin and spacing: never drawn
 constexpr Uint32 CLEAR = 0x00000000u;
 constexpr Uint32 GREY = 0xFF5A5A5Au; // (90, 90, 90)
 
-// An RGBA PNG of ARGB pixels, row by row.
 void WritePng(const std::string& path, int w, int h, const std::vector<Uint32>& argb) {
-    Bytes raw;
-    for (int y = 0; y < h; y++) {
-        raw.push_back(0); // no filter
-        for (int x = 0; x < w; x++) {
-            const Uint32 p = argb[(size_t)(y * w + x)];
-            raw.push_back((unsigned char)(p >> 16));
-            raw.push_back((unsigned char)(p >> 8));
-            raw.push_back((unsigned char)p);
-            raw.push_back((unsigned char)(p >> 24));
-        }
-    }
-    Bytes png = PngSignature();
-    AppendChunk(png, "IHDR", IhdrData((uint32_t)w, (uint32_t)h, 8, 6));
-    AppendChunk(png, "IDAT", ZlibStored(raw));
-    AppendChunk(png, "IEND", Bytes{});
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(png.data(), 1, png.size(), f);
-    fclose(f);
+    ASSERT_TRUE(WriteRgbaPng(path, w, h, argb)) << path;
 }
 
 // Two 2 x 2 tiles, A B / C D and E F / G H, with a margin of 1 and a spacing of 1.
@@ -256,6 +237,46 @@ TEST_F(MapDrawTest, ImageCollectionTileStandsOnItsCellsBottomLeft) {
     const Uint32 g = GREY;
     ExpectRows({{g, g, g, g}, {g, g, A, g}, {g, g, B, g}, {g, g, C, g}});
 }
+
+// Where tiles larger than their cells overlap, the cell drawn last shows: pixel (2, 1) lies in the
+// 3 x 3 tiles of all four 2 x 2 cells, at tile pixel 8 of cell (0, 0), 6 of (1, 0), 2 of (0, 1)
+// and 0 of (1, 1).
+struct RenderOrderCase {
+    MapRenderOrder order;
+    int shown; // tile pixel at (2, 1)
+};
+
+class MapRenderOrderTest : public MapDrawTest,
+                           public testing::WithParamInterface<RenderOrderCase> {};
+
+TEST_P(MapRenderOrderTest, LastCellDrawnShows) {
+    std::vector<Uint32> big;
+    for (Uint32 k = 0; k < 9; k++) {
+        big.push_back(0xFF000000u | (k + 1) * 0x101010u);
+    }
+    WritePng("big.png", 3, 3, big);
+    MapDesc map = Map(2, 2);
+    map.renderOrder = GetParam().order;
+    MapTileset ts;
+    ts.name = "big";
+    ts.file = "m.tmx";
+    ts.firstGid = 1;
+    ts.tileWidth = 3;
+    ts.tileHeight = 3;
+    ts.columns = 1;
+    ts.tileCount = 1;
+    ts.image = "big.png";
+    map.tilesets.push_back(ts);
+    map.layers.push_back(Tiles(map, {1, 1, 1, 1}));
+    Draw(map, GREY);
+    EXPECT_EQ(GetPixel32(dst, 2, 1), big[(size_t)GetParam().shown]);
+}
+
+INSTANTIATE_TEST_SUITE_P(FourOrders, MapRenderOrderTest,
+                         testing::Values(RenderOrderCase{MAP_RENDER_RIGHT_DOWN, 0},
+                                         RenderOrderCase{MAP_RENDER_RIGHT_UP, 6},
+                                         RenderOrderCase{MAP_RENDER_LEFT_DOWN, 2},
+                                         RenderOrderCase{MAP_RENDER_LEFT_UP, 8}));
 
 // ---- Tile objects ----
 
