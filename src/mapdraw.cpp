@@ -23,6 +23,7 @@ enum : Uint32 {
 // channel, alpha scales the pixel's own alpha (opacity times the tint's alpha). plain: neither.
 typedef struct Paint {
     bool plain;
+    bool tinted;    // any tint but opaque white, its own alpha included, as Tiled decides
     Uint32 tint[3]; // red, green, blue multipliers, 0 to 255
     float alpha;    // 0 to 1
 } Paint;
@@ -324,7 +325,8 @@ static Paint layerPaint(const MapLayer* layer) {
     p.tint[1] = (layer->tint >> 8) & 0xFFu;
     p.tint[2] = layer->tint & 0xFFu;
     p.alpha = std::clamp(layer->opacity, 0.0f, 1.0f) * (float)(layer->tint >> 24) / 255.0f;
-    p.plain = p.alpha >= 1.0f && (layer->tint & 0x00FFFFFFu) == 0x00FFFFFFu;
+    p.tinted = layer->tint != 0xFFFFFFFFu;
+    p.plain = p.alpha >= 1.0f && !p.tinted;
     return p;
 }
 
@@ -336,11 +338,15 @@ static int roundPixel(float v) {
 
 static Uint32 paintPixel(Uint32 s, Uint32 d, const Paint* paint) {
     if (!paint->plain) {
-        const Uint32 r = (((s >> 16) & 0xFFu) * paint->tint[0] + 127) / 255;
-        const Uint32 g = (((s >> 8) & 0xFFu) * paint->tint[1] + 127) / 255;
-        const Uint32 b = ((s & 0xFFu) * paint->tint[2] + 127) / 255;
-        const Uint32 a = (Uint32)std::lround((float)(s >> 24) * paint->alpha);
-        s = a << 24 | r << 16 | g << 8 | b;
+        // Tiled multiplies the tint into the picture where it lies on white: a translucent
+        // pixel's colour is first taken toward white as far as it is transparent.
+        const Uint32 a = s >> 24;
+        Uint32 c[3] = {(s >> 16) & 0xFFu, (s >> 8) & 0xFFu, s & 0xFFu};
+        for (int k = 0; k < 3 && paint->tinted; k++) {
+            c[k] = (paint->tint[k] * (c[k] * a + 255 * (255 - a)) + 32512) / 65025;
+        }
+        const Uint32 alpha = (Uint32)std::lround((float)a * paint->alpha);
+        s = alpha << 24 | c[0] << 16 | c[1] << 8 | c[2];
     }
     const Uint32 a = s >> 24;
     if (a == 0) {

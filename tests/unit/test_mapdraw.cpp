@@ -443,9 +443,10 @@ TEST_F(MapDrawTest, TranslucentPixelsUseTheGameBlendOnOpaqueAndAreCopiedOntoClea
 }
 
 struct PaintCase {
+    Uint32 source;
     float opacity;
     Uint32 tint;
-    Uint32 onGrey;  // (200, 100, 50) opaque, drawn over GREY
+    Uint32 onGrey;  // drawn over GREY
     Uint32 onClear; // the same onto a clear picture
 };
 
@@ -453,7 +454,7 @@ class MapPaintTest : public MapDrawTest, public testing::WithParamInterface<Pain
 
 TEST_P(MapPaintTest, OpacityAndTint) {
     const PaintCase c = GetParam();
-    WritePng("p.png", 1, 1, {0xFFC86432u});
+    WritePng("p.png", 1, 1, {c.source});
     MapDesc map = Map(1, 1);
     map.tileWidth = 1;
     map.tileHeight = 1;
@@ -471,15 +472,22 @@ TEST_P(MapPaintTest, OpacityAndTint) {
     EXPECT_EQ(GetPixel32(dst, 0, 0), c.onClear);
 }
 
-// Tint multiplies: green 100 * 128 / 255 = 50, blue 50 * 64 / 255 = 13 (rounded). Opacity 0.5
-// makes alpha 128: red 90 + (110 * 128 >> 8) = 145, green 95, blue 70. The tint's own alpha acts
-// as opacity: 0x80 tint alpha with full opacity gives alpha 128 as well.
-INSTANTIATE_TEST_SUITE_P(Cases, MapPaintTest,
-                         testing::Values(PaintCase{1.0f, 0xFFFFFFFFu, 0xFFC86432u, 0xFFC86432u},
-                                         PaintCase{1.0f, 0xFFFF8040u, 0xFFC8320Du, 0xFFC8320Du},
-                                         PaintCase{0.5f, 0xFFFFFFFFu, 0xFF915F46u, 0x80C86432u},
-                                         PaintCase{1.0f, 0x80FFFFFFu, 0xFF915F46u, 0x80C86432u},
-                                         PaintCase{0.0f, 0xFFFFFFFFu, GREY, CLEAR}));
+// (200, 100, 50) opaque: tint multiplies, green 100 * 128 / 255 = 50, blue 50 * 64 / 255 = 13
+// (rounded). Opacity 0.5 makes alpha 128: red 90 + (110 * 128 >> 8) = 145, green 95, blue 70.
+// The tint's own alpha acts as opacity: 0x80 with full opacity gives alpha 128 as well.
+// The same colour at alpha 128 is taken toward white before the tint, as Tiled tints: red
+// 255 * (200 * 128 + 255 * 127) / 65025 = 227, green 128 * (100 * 128 + 32385) / 65025 = 89,
+// blue 64 * (50 * 128 + 32385) / 65025 = 38; over grey 90 + (137 * 128 >> 8) = 158,
+// 90 + (-1 * 128 >> 8) = 89, 90 + (-52 * 128 >> 8) = 64.
+constexpr Uint32 RGB_SOURCE = 0xFFC86432u;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MapPaintTest,
+    testing::Values(PaintCase{RGB_SOURCE, 1.0f, 0xFFFFFFFFu, 0xFFC86432u, 0xFFC86432u},
+                    PaintCase{RGB_SOURCE, 1.0f, 0xFFFF8040u, 0xFFC8320Du, 0xFFC8320Du},
+                    PaintCase{RGB_SOURCE, 0.5f, 0xFFFFFFFFu, 0xFF915F46u, 0x80C86432u},
+                    PaintCase{RGB_SOURCE, 1.0f, 0x80FFFFFFu, 0xFF915F46u, 0x80C86432u},
+                    PaintCase{RGB_SOURCE, 0.0f, 0xFFFFFFFFu, GREY, CLEAR},
+                    PaintCase{0x80C86432u, 1.0f, 0xFFFF8040u, 0xFF9E5940u, 0x80E35926u}));
 
 // ---- Which layers ----
 
