@@ -140,7 +140,7 @@ void FreeMapPictures(MapPictures* pictures) {
     for (SDL_Surface* s : pictures->tilesets) {
         SDL_FreeSurface(s);
     }
-    for (std::vector<SDL_Surface*>& list : pictures->collection) {
+    for (const std::vector<SDL_Surface*>& list : pictures->collection) {
         for (SDL_Surface* s : list) {
             SDL_FreeSurface(s);
         }
@@ -517,15 +517,12 @@ static bool tilePart(const TilesetView* view, Uint32 localId, const Source** src
     return true;
 }
 
+// The tileset with the highest first gid at or below id; the description lists them ascending.
 static const TilesetView* findView(const std::vector<TilesetView>* views, Uint32 id) {
-    const TilesetView* found = NULL;
-    for (const TilesetView& v : *views) {
-        if (v.tileset->firstGid > 0 && id >= (Uint32)v.tileset->firstGid &&
-            (found == NULL || v.tileset->firstGid > found->tileset->firstGid)) {
-            found = &v;
-        }
-    }
-    return found;
+    const auto found = std::find_if(views->rbegin(), views->rend(), [id](const TilesetView& v) {
+        return v.tileset->firstGid > 0 && id >= (Uint32)v.tileset->firstGid;
+    });
+    return found == views->rend() ? NULL : &*found;
 }
 
 // Cells row by row in the map's render order (right-down: rows from the top, cells from the
