@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # Writes the test maps under tests/data/maps/: their tileset and image-layer pictures, their
-# external tilesets and templates, each map in TMX and in JSON. Everything comes from the tables
+# external tilesets and templates, each map in TMX and in JSON; and the benchmark's maps under
+# bench/maps/. Everything comes from the tables
 # and pixel rules below with fixed settings, so a run rewrites the same bytes (given the same
 # zlib). Usage: tools/make_test_maps.py [REPO_ROOT]
 import base64
@@ -13,6 +14,7 @@ import zlib
 
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
 OUT = os.path.join(ROOT, "tests", "data", "maps")
+BENCH_OUT = os.path.join(ROOT, "bench", "maps")
 
 H = 0x80000000  # the four flag bits of a global tile id
 V = 0x40000000
@@ -24,7 +26,7 @@ CELL = 16
 
 # ---- pictures -------------------------------------------------------------------------------
 
-def write_png(rel, w, h, pixel):
+def write_png(rel, w, h, pixel, out=None):
     """pixel(x, y) -> (r, g, b, a); an RGBA PNG with filter 0 on every row."""
     raw = bytearray()
     for y in range(h):
@@ -36,7 +38,7 @@ def write_png(rel, w, h, pixel):
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
     png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
            + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
-    put(rel, png)
+    put(rel, png, out)
 
 
 def sheet(w, h, tw, th, margin, spacing, columns, count, frame, tile):
@@ -631,6 +633,86 @@ def all_layers(ls):
             yield from all_layers(l["layers"])
 
 
+# ---- the benchmark's maps ------------------------------------------------------------------
+# Two tilesets of 32 x 32 tiles (8 x 8 on a 256 x 256 picture): terrain, opaque, and details,
+# with clear and half-seen pixels. "largest" is the largest map the engine takes: 64 x 64 cells,
+# 2048 x 2048 pixels, four layers of zlib data. "frame" fills the world screen (10 x 8 cells)
+# with four layers, the two upper ones drawn over the player.
+
+BENCH_TILE = 32
+
+
+def terrain_tile(t, x, y):
+    return ((t * 29 + x // 4 * 9) & 255, (t * 53 + y // 4 * 7) & 255, (t * 11 + (x ^ y) // 8 * 5) & 255,
+            255)
+
+
+def detail_tile(t, x, y):
+    dx, dy = x - 15.5, y - 15.5
+    d = dx * dx + dy * dy
+    if d > (6 + t % 10) ** 2:
+        return (0, 0, 0, 0)
+    return ((t * 37 + x * 3) & 255, (t * 19 + y * 5) & 255, (t * 71) & 255,
+            255 if d < (3 + t % 8) ** 2 else 128)
+
+
+def bench_tileset(name):
+    return "\n".join([
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        f'<tileset version="1.8" tiledversion="1.8.2" name="{name}" tilewidth="32" '
+        'tileheight="32" tilecount="64" columns="8">',
+        f' <image source="{name}.png" width="256" height="256"/>',
+        '</tileset>']) + "\n"
+
+
+def bench_map(name, w, h, message):
+    def layer(lid, lname, fn, above):
+        flat = [fn(x, y) for y in range(h) for x in range(w)]
+        props = ('\n  <properties>\n   <property name="above" type="bool" value="true"/>\n'
+                 '  </properties>') if above else ""
+        return (f' <layer id="{lid}" name="{lname}" width="{w}" height="{h}">{props}\n'
+                f'  <data encoding="base64" compression="zlib">\n   {encode(flat, "zlib")}\n'
+                '  </data>\n </layer>')
+    layers = [
+        layer(1, "ground", lambda x, y: 1 + (x * 7 + y * 13) % 64, False),
+        layer(2, "paths", lambda x, y: 65 + (x + y) % 64 if (x * y) % 3 == 0 else 0, False),
+        layer(3, "canopy", lambda x, y: 65 + (x * 3 + y) % 64 if (x + 2 * y) % 4 == 0 else 0,
+              True),
+        layer(4, "roofs", lambda x, y: 65 + (5 * x + y) % 64 if (x + y) % 5 == 1 else 0, True),
+    ]
+    px, py = w * BENCH_TILE // 2, h * BENCH_TILE // 2
+    text = "\n".join([
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        '<map version="1.8" tiledversion="1.8.2" orientation="orthogonal" '
+        f'renderorder="right-down" width="{w}" height="{h}" tilewidth="32" tileheight="32" '
+        'infinite="0" backgroundcolor="#102030" nextlayerid="6" nextobjectid="4">',
+        ' <tileset firstgid="1" source="terrain.tsx"/>',
+        ' <tileset firstgid="65" source="details.tsx"/>'] + layers + [
+        ' <objectgroup id="5" name="logic">',
+        f'  <object id="1" name="start" type="player" x="{px}" y="{py}"><point/></object>',
+        '  <object id="2" name="fence" type="wall" x="0" y="0" width="320" height="16"/>',
+        '  <object id="3" name="sign" type="interactable" x="40" y="40" width="20" height="20">',
+        '   <properties>',
+        f'    <property name="chain1" value="{message}"/>',
+        '   </properties>',
+        '  </object>',
+        ' </objectgroup>',
+        '</map>'])
+    return text + "\n"
+
+
+def make_bench_maps():
+    write_png("terrain.png", 256, 256,
+              sheet(256, 256, 32, 32, 0, 0, 8, 64, (0, 0, 0, 0), terrain_tile), BENCH_OUT)
+    write_png("details.png", 256, 256,
+              sheet(256, 256, 32, 32, 0, 0, 8, 64, (0, 0, 0, 0), detail_tile), BENCH_OUT)
+    put("terrain.tsx", bench_tileset("terrain"), BENCH_OUT)
+    put("details.tsx", bench_tileset("details"), BENCH_OUT)
+    message = "A sign, worn by the rain of years.&#10;Its letters have long gone.&#10;Moss grows."
+    put("largest.tmx", bench_map("largest", 64, 64, message), BENCH_OUT)
+    put("frame.tmx", bench_map("frame", 10, 8, message), BENCH_OUT)
+
+
 # ---- files ----------------------------------------------------------------------------------
 
 PICTURE_SIZES = {"backdrop.png": (20, 12), "sign.png": (30, 14)}
@@ -640,8 +722,8 @@ def dumps(d):
     return json.dumps(d, indent=1, ensure_ascii=False) + "\n"
 
 
-def put(rel, content):
-    path = os.path.join(OUT, rel)
+def put(rel, content, out=None):
+    path = os.path.join(out or OUT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     mode = "wb" if isinstance(content, bytes) else "w"
     with open(path, mode, **({} if mode == "wb" else {"encoding": "utf-8", "newline": "\n"})) as f:
@@ -660,6 +742,7 @@ def main():
         ids = number_ids(m)
         write_tmx(m, ids)
         write_json(m, ids)
+    make_bench_maps()
     return 0
 
 
