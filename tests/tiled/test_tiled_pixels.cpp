@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -26,14 +27,18 @@ constexpr int SHOWN_MISMATCHES = 8;
 struct PixelCase {
     const char* map;    // what the engine draws, under tests/data/maps
     const char* raster; // what tmxrasterizer draws
+    bool detach;        // raster Tiled's own export of it with templates detached
 };
 
 // Tiled 1.8.2 writes repeatx and repeaty into JSON image layers but does not read them back, so
-// a JSON map with repeated image layers is held against its TMX twin.
+// a JSON map with repeated image layers is held against its TMX twin. Its tmxrasterizer draws a
+// template instance's tile as an empty frame; its editor resolves the template, so a map with
+// template instances is drawn from the editor's export with the templates detached (which would
+// lose repeatx and repeaty: that map has no repeated image layer).
 const PixelCase CASES[] = {
-    {"layers.tmx", "layers.tmx"},     {"layers.tmj", "layers.tmj"},
-    {"objects.tmx", "objects.tmx"},   {"objects.tmj", "objects.tmx"},
-    {"infinite.tmx", "infinite.tmx"}, {"infinite.tmj", "infinite.tmj"},
+    {"layers.tmx", "layers.tmx", false},     {"layers.tmj", "layers.tmx", false},
+    {"objects.tmx", "objects.tmx", true},    {"objects.tmj", "objects.tmx", true},
+    {"infinite.tmx", "infinite.tmx", false}, {"infinite.tmj", "infinite.tmj", false},
 };
 
 std::string CaseName(const testing::TestParamInfo<PixelCase>& info) {
@@ -192,7 +197,18 @@ TEST_P(TiledPixels, EngineDrawsAsTmxrasterizer) {
 
     ScratchFolder scratch;
     const std::filesystem::path png = scratch.path / "tmxrasterizer.png";
-    args.push_back((TestMapFolder() / c.raster).string());
+    std::filesystem::path rasterMap = TestMapFolder() / c.raster;
+    if (c.detach) {
+        const std::filesystem::path detached =
+            scratch.path / ("detached-" + rasterMap.filename().string());
+        const ToolRun exported = RunTiledTool(
+            {"tiled", "--export-map", "--detach-templates", rasterMap.string(), detached.string()},
+            scratch.path);
+        ASSERT_NE(exported.status, 127) << "tiled is not installed (make test installs it)";
+        ASSERT_EQ(exported.status, 0) << exported.output;
+        rasterMap = detached;
+    }
+    args.push_back(rasterMap.string());
     args.push_back(png.string());
     const ToolRun run = RunTiledTool(args, scratch.path);
     ASSERT_NE(run.status, 127) << "tmxrasterizer is not installed (make test installs tiled)";
@@ -233,6 +249,15 @@ TEST_P(TiledPixels, EngineDrawsAsTmxrasterizer) {
                 shown << line;
             }
         }
+    }
+    // QUENDRAVIL_TILED_PICTURES=<folder> keeps both pictures of a map that differs, to look at.
+    const char* keep = std::getenv("QUENDRAVIL_TILED_PICTURES");
+    if (keep != NULL && exactMismatches + looseMismatches > 0) {
+        const std::filesystem::path stem =
+            std::filesystem::path(keep) / CaseName(testing::TestParamInfo<PixelCase>(c, 0));
+        SDL_SaveBMP(drawn.get(), (stem.string() + "-engine.bmp").c_str());
+        std::filesystem::copy_file(png, stem.string() + "-tmxrasterizer.png",
+                                   std::filesystem::copy_options::overwrite_existing);
     }
     EXPECT_EQ(exactMismatches + looseMismatches, 0)
         << c.map << " against tmxrasterizer of " << c.raster << ": " << exactMismatches
