@@ -162,6 +162,18 @@ static int loadDocument(const std::string& path, const std::string& text, Json* 
         } else if (what.empty()) {
             what = "syntax error";
         }
+        // The last bytes read may be what broke the file: they are shown, not passed on.
+        std::string shown;
+        for (const char c : what) {
+            const unsigned char u = (unsigned char)c;
+            if (u < 0x20 || u >= 0x7F) {
+                static const char hex[] = "0123456789ABCDEF";
+                shown += std::string("\\x") + hex[u >> 4] + hex[u & 15];
+            } else {
+                shown += c;
+            }
+        }
+        what = shown;
         const size_t at = finder.position > 0 ? finder.position - 1 : 0;
         MapSyntaxError(report, path, MapLineOf(text, at < text.size() ? at : text.size()), what);
         return 1;
