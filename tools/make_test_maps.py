@@ -715,7 +715,7 @@ def make_bench_maps():
               sheet(256, 256, 32, 32, 0, 0, 8, 64, (0, 0, 0, 0), detail_tile), BENCH_OUT)
     put("terrain.tsx", bench_tileset("terrain"), BENCH_OUT)
     put("details.tsx", bench_tileset("details"), BENCH_OUT)
-    message = "A sign, worn by the rain of years.&#10;Its letters have long gone.&#10;Moss grows."
+    message = "A sign, worn by years of rain.&#10;Its letters have long gone.&#10;Moss grows."
     put("largest.tmx", bench_map("largest", 64, 64, message), BENCH_OUT)
     put("frame.tmx", bench_map("frame", 10, 8, message), BENCH_OUT)
 

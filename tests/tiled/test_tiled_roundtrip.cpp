@@ -27,8 +27,10 @@ struct RoundTrip {
 
 std::vector<RoundTrip> AllRoundTrips() {
     std::vector<RoundTrip> trips;
+    // The fuzzers' seeds under fuzz/maps are not here: they name files that are not there.
     for (const std::filesystem::path& map :
-         ListMapFiles({TestMapFolder(), std::filesystem::path(SourcePath("res/rooms"))})) {
+         ListMapFiles({TestMapFolder(), std::filesystem::path(SourcePath("res/rooms")),
+                       std::filesystem::path(SourcePath("bench/maps"))})) {
         trips.push_back({map, "tmj"});
         trips.push_back({map, "tmx"});
     }
@@ -135,17 +137,24 @@ std::string RoomText(const Room& room, const MapRoom& mapRoom) {
     return t.str();
 }
 
+// Tiled writes a TMX property's CRLF as LF; the room makes both LF anyway.
 std::string PropertiesText(const std::vector<MapProperty>& props) {
     std::string text;
     for (const MapProperty& p : props) {
-        text += " " + p.name + "=" + p.value;
+        text += " " + p.name + "=";
+        for (size_t i = 0; i < p.value.size(); i++) {
+            if (!(p.value[i] == '\r' && i + 1 < p.value.size() && p.value[i + 1] == '\n')) {
+                text += p.value[i];
+            }
+        }
     }
     return text;
 }
 
 // What the engine takes from a map, apart from where Tiled chose to write the files' paths: a
 // picture is named by its file name, since Tiled 1.8.2 keeps a JSON map's image-layer path as
-// written when it exports to another folder.
+// written when it exports to another folder. An image layer's repeatx and repeaty are left out:
+// Tiled 1.8.2 writes them into JSON only, and reads them from TMX only.
 std::string DescText(const MapDesc& map) {
     std::ostringstream t;
     t.precision(9);
@@ -177,8 +186,7 @@ std::string DescText(const MapDesc& map) {
             }
             t << "\n";
         } else if (l.kind == MAP_LAYER_IMAGE) {
-            t << "  image " << std::filesystem::path(l.image).filename().string() << " repeat "
-              << l.repeatX << l.repeatY << "\n";
+            t << "  image " << std::filesystem::path(l.image).filename().string() << "\n";
         } else {
             t << "  draworder " << l.drawOrder << "\n";
             for (const MapObject& o : l.objects) {
