@@ -137,34 +137,28 @@ std::string MapObjectPlace(int id, const std::string& objectName, const std::str
 
 const MapTileset* MapFindTileset(const MapDesc* map, Uint32 gid) {
     const Uint32 id = gid & MAP_GID_MASK;
-    const MapTileset* found = nullptr;
-    for (const MapTileset& ts : map->tilesets) {
-        if ((Uint32)ts.firstGid <= id) {
-            found = &ts;
-        }
-    }
-    if (found == nullptr || id == 0 || id - (Uint32)found->firstGid >= (Uint32)found->tileCount) {
+    // The tilesets are in firstgid order: the last one starting at or before id holds it.
+    const std::vector<MapTileset>::const_reverse_iterator it =
+        std::find_if(map->tilesets.rbegin(), map->tilesets.rend(),
+                     [id](const MapTileset& ts) { return (Uint32)ts.firstGid <= id; });
+    if (it == map->tilesets.rend() || id == 0 ||
+        id - (Uint32)it->firstGid >= (Uint32)it->tileCount) {
         return nullptr;
     }
-    return found;
+    return &*it;
 }
 
 const MapTile* MapFindTile(const MapTileset* tileset, int localId) {
-    for (const MapTile& t : tileset->tiles) {
-        if (t.id == localId) {
-            return &t;
-        }
-    }
-    return nullptr;
+    const std::vector<MapTile>::const_iterator it =
+        std::find_if(tileset->tiles.begin(), tileset->tiles.end(),
+                     [localId](const MapTile& t) { return t.id == localId; });
+    return it == tileset->tiles.end() ? nullptr : &*it;
 }
 
 const MapProperty* MapFindProperty(const std::vector<MapProperty>& props, const char* name) {
-    for (const MapProperty& p : props) {
-        if (p.name == name) {
-            return &p;
-        }
-    }
-    return nullptr;
+    const std::vector<MapProperty>::const_iterator it = std::find_if(
+        props.begin(), props.end(), [name](const MapProperty& p) { return p.name == name; });
+    return it == props.end() ? nullptr : &*it;
 }
 
 std::string MapDirOf(const std::string& path) {
@@ -1281,10 +1275,11 @@ static int tilesetForTemplate(LoadState* s, const std::string& templatePath,
     MapTileset ts;
     std::string trans;
     if (!raw.source.empty()) {
-        for (const MapTileset& own : map->tilesets) {
-            if (own.file == raw.tileset.file) {
-                return own.firstGid;
-            }
+        const std::vector<MapTileset>::const_iterator own =
+            std::find_if(map->tilesets.begin(), map->tilesets.end(),
+                         [&raw](const MapTileset& t) { return t.file == raw.tileset.file; });
+        if (own != map->tilesets.end()) {
+            return own->firstGid;
         }
         const LoadedTileset* loaded = loadTilesetFile(s, templatePath, MapTilesetPlace(raw.source),
                                                       raw.source, raw.tileset.file);
