@@ -355,7 +355,8 @@ def make_infinite_map():
         obj(3, "sign", "interactable", 50, -120, 20, 20,
             props=[("chain1", "string", "North of the origin.")]),
     ]
-    return dict(name="infinite", width=32, height=32, infinite=True,
+    # Drawn from the bottom-right: the overlapping trees show the render order.
+    return dict(name="infinite", width=32, height=32, infinite=True, renderorder="left-up",
                 tilesets=[("ground", 1), ("tall", 17)], layers=[
         dict(kind="tiles", name="base", chunks=base, enc=("csv", "base64")),
         dict(kind="tiles", name="over", chunks=over, enc=("zlib", "gzip"), offset=(-6, 4)),
@@ -428,7 +429,8 @@ def xml(s):
 def write_tmx(m, ids):
     inf = m.get("infinite", False)
     attrs = (f'version="1.8" tiledversion="1.8.2" orientation="orthogonal" '
-             f'renderorder="right-down" width="{m["width"]}" height="{m["height"]}" '
+             f'renderorder="{m.get("renderorder", "right-down")}" width="{m["width"]}" '
+             f'height="{m["height"]}" '
              f'tilewidth="{CELL}" tileheight="{CELL}" infinite="{1 if inf else 0}"')
     if "background" in m:
         attrs += f' backgroundcolor="{m["background"]}"'
@@ -582,7 +584,8 @@ def write_json(m, ids):
         d["backgroundcolor"] = m["background"]
     d.update({"height": m["height"], "infinite": inf, "layers": [layer(l) for l in m["layers"]],
               "nextlayerid": ids["layer"], "nextobjectid": ids["object"],
-              "orientation": "orthogonal", "renderorder": "right-down", "tiledversion": "1.8.2",
+              "orientation": "orthogonal",
+              "renderorder": m.get("renderorder", "right-down"), "tiledversion": "1.8.2",
               "tileheight": CELL,
               # The objects map names one tileset as TSX, as a JSON map may.
               "tilesets": [{"firstgid": first, "source": "tilesets/" + name + (

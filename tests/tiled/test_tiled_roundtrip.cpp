@@ -159,9 +159,9 @@ std::string DescText(const MapDesc& map) {
     std::ostringstream t;
     t.precision(9);
     t << "map " << map.width << "x" << map.height << " cell " << map.tileWidth << "x"
-      << map.tileHeight << " infinite " << map.infinite << " origin " << map.originX << ","
-      << map.originY << " background " << map.hasBackground << " " << std::hex << map.background
-      << std::dec << PropertiesText(map.properties) << "\n";
+      << map.tileHeight << " order " << map.renderOrder << " infinite " << map.infinite
+      << " origin " << map.originX << "," << map.originY << " background " << map.hasBackground
+      << " " << std::hex << map.background << std::dec << PropertiesText(map.properties) << "\n";
     for (const MapTileset& ts : map.tilesets) {
         t << "tileset " << ts.name << " first " << ts.firstGid << " " << ts.tileWidth << "x"
           << ts.tileHeight << " margin " << ts.margin << " spacing " << ts.spacing << " columns "
