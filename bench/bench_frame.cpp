@@ -166,14 +166,15 @@ static void BM_FrameOffscreen(benchmark::State& state, BenchSize size, Scene sce
 
 // Loading a map as the game does (LoadMapRoom: the files, the PNG decoding, the layers composed
 // into the pictures under and over the player, the room built), set against the frame period;
-// withPictures false reads the files alone (LoadMapFile).
+// withPictures false reads the files alone (LoadMapFile). The figure is this process's CPU time,
+// which unlike wall time does not grow when other programs take the cores.
 static void BM_MapLoad(benchmark::State& state, bool withPictures) {
     static Room room = {};
     static MapRoom mapRoom = {};
     double totalMs = 0.0;
     long loads = 0;
     for (auto _ : state) {
-        const double t0 = nowNs(CLOCK_MONOTONIC);
+        const double t0 = nowNs(CLOCK_PROCESS_CPUTIME_ID);
         MapReport report;
         int failed = 0;
         if (withPictures) {
@@ -183,7 +184,7 @@ static void BM_MapLoad(benchmark::State& state, bool withPictures) {
             failed = LoadMapFile(LARGEST_MAP, &desc, &report);
             benchmark::DoNotOptimize(desc.layers.data());
         }
-        totalMs += (nowNs(CLOCK_MONOTONIC) - t0) / 1e6;
+        totalMs += (nowNs(CLOCK_PROCESS_CPUTIME_ID) - t0) / 1e6;
         loads++;
         if (failed != 0) {
             state.SkipWithError(
