@@ -1,5 +1,5 @@
-// Program entry: starts SDL, owns the one game-state record, runs the frame loop until the
-// quit flag is raised, and reports any failed step on standard error.
+// Program entry: reads the command line, starts SDL, owns the one game-state record, runs the
+// frame loop until the quit flag is raised, and reports any failed step on standard error.
 #include "main.h"
 
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "bitflag.h"
+#include "cli.h"
 #include "game.h"
 #include "statusflag.h"
 
@@ -16,7 +17,8 @@ enum : Uint32 {
 
 // The desktop loop; the browser runs the frames itself (webFrame).
 [[maybe_unused]] static int runGame(int argc, char** argv);
-static bool startGame(GameState* state, int argc, char** argv, int* err);
+static bool takeCommandLine(GameState* state, int argc, char** argv, int* exitCode);
+static bool startGame(GameState* state, int* err);
 static void endGame(GameState* state);
 
 int logError(int err, const char* callerFn) {
@@ -222,7 +224,7 @@ static void webFrame(void* arg) {
 int main(int argc, char** argv) {
     static GameState state; // zero-filled, and alive for as long as the page runs the game
     int err = 0;
-    if (!startGame(&state, argc, argv, &err)) {
+    if (!takeCommandLine(&state, argc, argv, &err) || !startGame(&state, &err)) {
         webGameNotStarted(err);
         return err;
     }
@@ -242,7 +244,10 @@ int main(int argc, char** argv) {
 static int runGame(int argc, char** argv) {
     static GameState state; // zero-filled, and too large to want on the stack
     int err = 0;
-    if (!startGame(&state, argc, argv, &err)) {
+    if (!takeCommandLine(&state, argc, argv, &err)) {
+        return err;
+    }
+    if (!startGame(&state, &err)) {
         return err;
     }
     while (!CheckFlag(state.statusFlags, STATUS_QUIT)) {
@@ -255,11 +260,29 @@ static int runGame(int argc, char** argv) {
     return err;
 }
 
-// SDL and the game's start-up, with the command line's arguments; false, with everything
-// released and *err the exit code, when there is nothing a frame could draw into.
-static bool startGame(GameState* state, int argc, char** argv, int* err) {
-    (void)argc;
-    (void)argv;
+// What the command line asks for, before SDL starts: help, version, a wrong command line and
+// --check end the program here (false, with *exitCode); a map to play is read and checked
+// here, so that a broken one ends the program with its lines alone and no window.
+static bool takeCommandLine(GameState* state, int argc, char** argv, int* exitCode) {
+    CliOptions opts = {};
+    ParseCommandLine(argc, argv, &opts);
+    *exitCode = AnswerCommandLine(&opts, stdout, stderr);
+    if (opts.action == CLI_CHECK) {
+        *exitCode = CheckMapCommand(opts.map, stdout, stderr);
+    }
+    if (opts.action != CLI_PLAY) {
+        return false;
+    }
+    if (opts.map != NULL && (SetGameMap(state, opts.map) != 0 || LoadGameMap(state) != 0)) {
+        *exitCode = CLI_EXIT_USAGE;
+        return false;
+    }
+    return true;
+}
+
+// SDL and the game's start-up; false, with everything released and *err the exit code, when
+// there is nothing a frame could draw into.
+static bool startGame(GameState* state, int* err) {
     *err = SDL_Init(SDL_INIT_ALL_SUBSYSTEMS);
     if (*err != 0) {
         logError(*err, "SDL_Init in main");

@@ -9,12 +9,12 @@
 #include <vector>
 
 enum {
-    MAP_MAX_CELLS = 64,        // cells per row and per column, MAX_TILE_DIM
-    MAP_MAX_PIXELS = 2048,     // pixels per row and per column
-    MAP_MAX_GROUP_DEPTH = 32,  // nested group layers
-    MAP_MAX_LAYERS = 256,      // layers of every kind, groups included
-    MAP_MAX_TILESETS = 64,     // tilesets of one map
-    MAP_MAX_OBJECTS = 1024,    // objects of every layer together
+    MAP_MAX_CELLS = 64,            // cells per row and per column, MAX_TILE_DIM
+    MAP_MAX_PIXELS = 2048,         // pixels per row and per column
+    MAP_MAX_GROUP_DEPTH = 32,      // nested group layers
+    MAP_MAX_LAYERS = 256,          // layers of every kind, groups included
+    MAP_MAX_TILESETS = 64,         // tilesets of one map
+    MAP_MAX_OBJECTS = 1024,        // objects of every layer together
     MAP_MAX_TILESET_TILES = 65536, // tiles of one tileset
 };
 
@@ -55,6 +55,14 @@ typedef enum MapAlignment {
     MAP_ALIGN_BOTTOM,
     MAP_ALIGN_BOTTOM_RIGHT,
 } MapAlignment;
+
+// The order in which Tiled draws a tile layer's cells; it shows where tiles overlap their cells.
+typedef enum MapRenderOrder {
+    MAP_RENDER_RIGHT_DOWN = 0,
+    MAP_RENDER_RIGHT_UP = 1,
+    MAP_RENDER_LEFT_DOWN = 2,
+    MAP_RENDER_LEFT_UP = 3,
+} MapRenderOrder;
 
 typedef enum MapDrawOrder {
     MAP_DRAW_TOPDOWN = 0, // tile objects sorted by y
@@ -98,8 +106,8 @@ typedef struct MapTileset {
     int tileHeight = 0;
     int spacing = 0;
     int margin = 0;
-    int columns = 0; // 0 for an image collection
-    int tileCount = 0;
+    int columns = 0;   // 0 for an image collection
+    int tileCount = 0; // an image collection: one more than its largest tile id
     std::string image; // path as resolved (tileset folder joined); empty for an image collection
     int imageWidth = 0;
     int imageHeight = 0;
@@ -132,11 +140,11 @@ typedef struct MapLayer {
     std::string name;
     float offsetX = 0.0f; // own offset plus every enclosing group's
     float offsetY = 0.0f;
-    float opacity = 1.0f;  // own times every enclosing group's
+    float opacity = 1.0f;      // own times every enclosing group's
     Uint32 tint = 0xFFFFFFFFu; // ARGB, own multiplied by every enclosing group's
-    bool visible = true;   // own and every enclosing group's
-    bool above = false;    // bool property "above" on it or on an enclosing group
-    float parallaxX = 1.0f; // own times every enclosing group's
+    bool visible = true;       // own and every enclosing group's
+    bool above = false;        // bool property "above" on it or on an enclosing group
+    float parallaxX = 1.0f;    // own times every enclosing group's
     float parallaxY = 1.0f;
     std::vector<MapProperty> properties;
     // MAP_LAYER_TILES: width x height cells from the map's (shifted) origin, row by row, with
@@ -161,6 +169,7 @@ typedef struct MapDesc {
     int height = 0;
     int tileWidth = 0; // cell size, pixels
     int tileHeight = 0;
+    MapRenderOrder renderOrder = MAP_RENDER_RIGHT_DOWN;
     bool infinite = false;
     int originX = 0; // an infinite map: the chunks' bounding box's top-left cell (else 0)
     int originY = 0;
@@ -187,6 +196,10 @@ typedef struct MapReport {
 // it names, into *map. 0 when no error was found (warnings allowed), 1 otherwise; every problem
 // is in *report. Pictures are named, not decoded.
 int LoadMapFile(const char* path, MapDesc* map, MapReport* report);
+// As LoadMapFile with the map's own bytes already in memory; path still chooses the format, names
+// the map in the report and anchors the files it names.
+int LoadMapFromMemory(const char* path, const char* text, size_t size, MapDesc* map,
+                      MapReport* report);
 // Appends a line to the report: MapError(report, file, place, "what ...") and MapWarning.
 void MapError(MapReport* report, const std::string& file, const std::string& place,
               const std::string& what);
@@ -198,5 +211,7 @@ std::string MapTilesetPlace(const std::string& tilesetName);
 std::string MapObjectPlace(int id, const std::string& objectName, const std::string& layerName);
 // The tileset that holds gid (flag bits ignored), or NULL.
 const MapTileset* MapFindTileset(const MapDesc* map, Uint32 gid);
+// The tile of that local id that the tileset says something about, or NULL.
+const MapTile* MapFindTile(const MapTileset* tileset, int localId);
 // The first property of that name, or NULL.
 const MapProperty* MapFindProperty(const std::vector<MapProperty>& props, const char* name);
