@@ -2,7 +2,8 @@
 launcher is run from / (directly, from a moved prefix and through a symbolic link) under SDL's
 dummy drivers. The game runs until it is stopped; a good start shows the video line and no
 picture that failed to load. The launcher passes every argument on, a relative map path made
-absolute against the caller's folder, as a stand-in game in its place shows."""
+absolute against the caller's folder, as a stand-in game in its place and --check of the
+installed classroom map show."""
 import configparser
 import os
 import shutil
@@ -60,7 +61,8 @@ def layout(prefix):
     launcher = p / "bin/quendravil"
     assert os.access(launcher, os.X_OK), f"{launcher} is not executable"
     assert os.access(p / "libexec/quendravil/quendravil", os.X_OK), "the game is not installed"
-    missing = [f for f in PICTURES if not (p / "share/quendravil" / f).is_file()]
+    missing = [f for f in PICTURES + ["res/rooms/classroom.tmj"]
+               if not (p / "share/quendravil" / f).is_file()]
     assert not missing, f"pictures not installed: {missing}"
 
 
@@ -147,6 +149,16 @@ def launcher_arguments(prefix):
         shutil.rmtree(copy)
 
 
+def check_relative_map(prefix):
+    """The real game checks a map named relative to the caller's folder."""
+    rooms = Path(prefix) / "share/quendravil/res/rooms"
+    r = subprocess.run([str(Path(prefix) / "bin/quendravil"), "--check", "classroom.tmj"],
+                       cwd=rooms, capture_output=True, text=True, timeout=60)
+    expected = f"{rooms}/classroom.tmj: 0 errors, 0 warnings\n"
+    assert (r.returncode, r.stdout, r.stderr) == (0, expected, ""), (r.returncode, r.stdout,
+                                                                     r.stderr)
+
+
 def main():
     passed = failed = 0
     with tempfile.TemporaryDirectory() as tmp:
@@ -158,7 +170,8 @@ def main():
                          ("launcher of a moved prefix", run_from_moved_prefix),
                          ("launcher through a symbolic link", run_through_symlink),
                          ("launcher passes the arguments on, relative map paths made absolute",
-                          launcher_arguments)):
+                          launcher_arguments),
+                         ("--check of a map relative to the caller's folder", check_relative_map)):
             try:
                 fn(prefix)
                 print(f"[  PASSED ] {name}", flush=True)

@@ -1,16 +1,19 @@
 """The Windows game's console lines and command line under Wine: lines written to a file or a
 pipe arrive as they happen and in order (the puts line of noclip too, which the C runtime's
 buffering used to hold back), and a map that fails, or a path the ANSI code page cannot hold,
-gives its error lines and exit code 2 without a window."""
+gives its error lines and exit code 2 without a window; a map's path relative to the folder the
+game is started from, played and checked."""
 import os
 import subprocess
 import sys
 import time
 
-from harness import Display, Game, run_cases, video_line
+from harness import Display, Game, read_png_rgb, run_cases, video_line, window_rows
 from wine import LINE_TIMEOUT, START_TIMEOUT, WineGame, app_dir, stop_wine, wait_for, wine_env
 
 WORK = sys.argv[1]
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+GOLDEN_FIRST_FRAME = os.path.join(SOURCE, "tests/golden/first_frame.png")
 NOCLIP = "Player noclip enabled"
 POSITION = "Player position: 260.00, 110.00"
 # A JSON map cut off halfway, as an editor saving it might leave it.
@@ -137,6 +140,30 @@ def path_outside_ansi():
     assert out == "", out
 
 
+def classroom_map_from_another_folder():
+    # From the folder above the game's, the map's path is relative to it; the game's own
+    # pictures are still found.
+    with Display() as d:
+        g = WineGame(WORK, d, args=["app/res/rooms/classroom.tmj"], start_in=WORK)
+        try:
+            g.wait_started()
+            gw, gh, golden = read_png_rgb(GOLDEN_FIRST_FRAME)
+            wait_for(lambda: window_rows(g) == (gw, gh, golden), LINE_TIMEOUT,
+                     "the golden first frame in the window")
+            g.key("p")
+            g.expect_line(r"^Player position: 260\.00, 110\.00$", timeout=LINE_TIMEOUT)
+            assert not g.err, g.err
+        finally:
+            g.stop()
+
+
+def check_from_another_folder():
+    with Display() as d:
+        code, out, err, _ = run_from(WORK, ["--check", "app/res/rooms/classroom.tmj"], d)
+    path = windows_path(os.path.join(WORK, "app/res/rooms/classroom.tmj"))
+    assert (code, out, err) == (0, f"{path}: 0 errors, 0 warnings\n", ""), (code, out, err)
+
+
 run_cases([
     ("to a file, each line arrives as it happens and in order, the noclip line included",
      to_file),
@@ -144,4 +171,8 @@ run_cases([
     ("a map that fails: its error lines with the absolute path, exit code 2, nothing else",
      failing_map),
     ("a path the ANSI code page cannot hold: a clear line and exit code 2", path_outside_ansi),
+    ("the classroom map, relative to another folder, plays with the golden first frame",
+     classroom_map_from_another_folder),
+    ("--check, relative to another folder, passes the classroom map with exit code 0",
+     check_from_another_folder),
 ])

@@ -54,6 +54,7 @@ def contents():
     with zipfile.ZipFile(ZIP) as z:
         infos = z.infolist()
     files = sorted(i.filename for i in infos if not i.is_dir())
+    assert "res/rooms/classroom.tmj" in ROOMS, ROOMS
     assert files == FILES, f"zip holds {files}"
     names = [i.filename for i in infos]
     assert len(names) == len(set(names)), "an entry is there twice"
