@@ -45,6 +45,7 @@ static bool errorsKept = false;
 static wchar_t keptErrorsPath[MAX_PATH + 1];
 
 static void setUpConsole(void);
+static bool reopenStream(FILE* stream, int fd, const wchar_t* path, const wchar_t* mode);
 static bool argumentsFromCommandLine(std::vector<std::string>* args);
 static void workFromExeFolder(void);
 static void showKeptErrors(int err);
@@ -89,9 +90,9 @@ static void setUpConsole(void) {
     bool errUsable = usableHandle(STD_ERROR_HANDLE);
     if ((!outUsable || !errUsable) && AttachConsole(ATTACH_PARENT_PROCESS)) {
         if (!outUsable) {
-            (void)freopen("CONOUT$", "w", stdout);
+            reopenStream(stdout, 1, L"CONOUT$", L"w");
         }
-        if (!errUsable && freopen("CONOUT$", "w", stderr) != NULL) {
+        if (!errUsable && reopenStream(stderr, 2, L"CONOUT$", L"w")) {
             errUsable = true;
         }
     }
@@ -99,12 +100,21 @@ static void setUpConsole(void) {
         wchar_t dir[MAX_PATH + 1] = {0};
         DWORD len = GetTempPathW(MAX_PATH + 1, dir);
         if (len > 0 && len <= MAX_PATH && GetTempFileNameW(dir, L"qdv", 0, keptErrorsPath) != 0 &&
-            _wfreopen(keptErrorsPath, L"w+", stderr) != NULL) {
+            reopenStream(stderr, 2, keptErrorsPath, L"w+")) {
             errorsKept = true;
         }
     }
     setvbuf(stdout, NULL, _IONBF, 0);
     setvbuf(stderr, NULL, _IONBF, 0);
+}
+
+// A program started without standard handles has streams tied to no descriptor, which the C
+// runtime refuses to reopen; such a stream is first tied to its usual descriptor.
+static bool reopenStream(FILE* stream, int fd, const wchar_t* path, const wchar_t* mode) {
+    if (_fileno(stream) < 0) {
+        stream->_file = fd;
+    }
+    return _wfreopen(path, mode, stream) != NULL;
 }
 
 // text in the ANSI code page, false when a character has no place in it; *out is then written

@@ -1,8 +1,9 @@
 """The Windows game's console lines and command line under Wine: lines written to a file or a
 pipe arrive as they happen and in order (the puts line of noclip too, which the C runtime's
 buffering used to hold back), and a map that fails, or a path the ANSI code page cannot hold,
-gives its error lines and exit code 2 without a window; a map's path relative to the folder the
-game is started from, played and checked."""
+gives its error lines and exit code 2 without a window, or in a message box when started, as
+from Explorer, with no standard handles; a map's path relative to the folder the game is started
+from, played and checked."""
 import os
 import subprocess
 import sys
@@ -140,6 +141,50 @@ def path_outside_ansi():
     assert out == "", out
 
 
+def kept_error_files():
+    drive = os.path.join(WORK, "prefix", "drive_c")
+    return [os.path.join(d, n) for d, _, names in os.walk(drive) for n in names
+            if n.startswith("qdv") and n.endswith(".tmp")]
+
+
+def message_box_without_standard_handles():
+    # `start` runs the game as Explorer does: with no standard handle to write to, the error
+    # lines are kept in a file of the temporary folder and shown in a message box.
+    maps = os.path.join(WORK, "maps")
+    os.makedirs(maps, exist_ok=True)
+    broken = os.path.abspath(os.path.join(maps, "broken.tmj"))
+    with open(broken, "w") as f:
+        f.write(BROKEN_MAP)
+    for stale in kept_error_files():
+        os.remove(stale)
+    exe = os.path.join(os.path.abspath(app_dir(WORK)), "quendravil.exe")
+    with Display() as d:
+        env = wine_env(WORK)
+        env["DISPLAY"] = d.name
+        proc = subprocess.Popen(["wine", "start", "/wait", "/unix", exe, broken], env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            box = wait_for(lambda: subprocess.run(
+                ["xdotool", "search", "--name", "^QUENDRAVIL$"], env=env, capture_output=True,
+                text=True).stdout.split(), START_TIMEOUT, "the message box")
+            kept = kept_error_files()
+            assert len(kept) == 1, kept
+            lines = lines_of(kept[0])
+            assert lines and all(line.startswith(windows_path(broken) + ": line ")
+                                 for line in lines), lines
+            assert proc.poll() is None, "the game waits for the box to be closed"
+            subprocess.run(["xdotool", "windowfocus", box[0]], env=env, capture_output=True)
+            subprocess.run(["xdotool", "key", "Return"], env=env, check=True)
+            proc.wait(LINE_TIMEOUT)
+            assert proc.returncode == 2, proc.returncode
+            assert kept_error_files() == [], "the kept lines' file is removed"
+        finally:
+            stop_wine(WORK)
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+
+
 def classroom_map_from_another_folder():
     # From the folder above the game's, the map's path is relative to it; the game's own
     # pictures are still found.
@@ -171,6 +216,8 @@ run_cases([
     ("a map that fails: its error lines with the absolute path, exit code 2, nothing else",
      failing_map),
     ("a path the ANSI code page cannot hold: a clear line and exit code 2", path_outside_ansi),
+    ("without standard handles, a failing map's error lines are shown in a message box",
+     message_box_without_standard_handles),
     ("the classroom map, relative to another folder, plays with the golden first frame",
      classroom_map_from_another_folder),
     ("--check, relative to another folder, passes the classroom map with exit code 0",
