@@ -113,7 +113,7 @@ int LoadGameMap(GameState* state) {
     }
     MapRoom* spare = &map->slots[1 - map->live];
     memset(&map->next, 0, sizeof(map->next));
-    memset(spare, 0, sizeof(*spare));
+    *spare = MapRoom{};
     MapReport report;
     const int failed = LoadMapRoom(map->path, &map->next, spare, &report);
     for (const std::string& line : report.lines) {
@@ -300,7 +300,7 @@ static bool playsMap(const GameState* state) {
 static void takeNextMapRoom(GameState* state) {
     GameMap* map = &state->map;
     FreeMapRoom(&state->room, &map->slots[map->live]);
-    memset(&map->slots[map->live], 0, sizeof(map->slots[map->live]));
+    map->slots[map->live] = MapRoom{};
     // The messages point into the new slot's texts, which stays where it is.
     memcpy(&state->room, &map->next, sizeof(state->room));
     memset(&map->next, 0, sizeof(map->next));
@@ -316,7 +316,8 @@ static void freeMapRooms(GameState* state) {
         map->hasNext = 0;
     }
     memset(&state->room, 0, sizeof(state->room));
-    memset(map->slots, 0, sizeof(map->slots));
+    map->slots[0] = MapRoom{};
+    map->slots[1] = MapRoom{};
     memset(&map->next, 0, sizeof(map->next));
 }
 
