@@ -9,13 +9,15 @@ PKGS_BUILD := g++ cmake make libsdl1.2-dev libstb-dev libpugixml-dev nlohmann-js
 	libgtest-dev
 PKGS_TEST  := python3 xvfb xdotool x11-utils x11-apps libsdl1.2-compat desktop-file-utils tiled
 PKGS_HYGIENE := clang-format cppcheck
-# The Windows build (make windows) and its tests under Wine.
-PKGS_WINDOWS      := g++-mingw-w64-x86-64 dpkg-dev python3
+# The Windows build (make windows) and its tests under Wine; pugixml is compiled from Debian's
+# source package, nlohmann-json's header is the host's.
+PKGS_WINDOWS      := g++-mingw-w64-x86-64 dpkg-dev python3 nlohmann-json3-dev
 PKGS_WINDOWS_TEST := wine wine64
 WINDOWS_BUILD     ?= build-windows
 # The browser build: emscripten, whose optimiser runs on Node with Debian's acorn; its tests
-# drive Debian's Chromium with puppeteer-core.
-PKGS_WEB      := emscripten node-acorn
+# drive Debian's Chromium with puppeteer-core. As for Windows, pugixml is compiled from Debian's
+# source package, and nlohmann-json's header is the host's.
+PKGS_WEB      := emscripten node-acorn dpkg-dev nlohmann-json3-dev
 PKGS_WEB_TEST := chromium
 
 .PHONY: screenshots golden all run test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci web web-test-build serve-web web-test deps-web bench-web screenshot-web windows windows-test
@@ -77,11 +79,15 @@ WEB_ENV    = NODE_PATH="$(patsubst %/acorn,%,$(shell dpkg -L node-acorn 2>/dev/n
 deps-web:
 	@./tools/install-deps.sh $(PKGS_WEB)
 
+# Debian's pugixml source is fetched, or found kept, before the tree is configured and built.
 $(WEB_CMAKE)/CMakeCache.txt:
+	./tools/deb-source.sh pugixml $(WEB_CMAKE)/pugixml
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release \
-		-DQUENDRAVIL_TESTS=OFF -DQUENDRAVIL_TOOLS=OFF -DQUENDRAVIL_SITE_DIR=$(abspath $(WEB))
+		-DQUENDRAVIL_TESTS=OFF -DQUENDRAVIL_TOOLS=OFF -DQUENDRAVIL_SITE_DIR=$(abspath $(WEB)) \
+		-DQUENDRAVIL_PUGIXML_SOURCE_DIR=$(abspath $(WEB_CMAKE))/pugixml/source
 
 web: deps-web $(WEB_CMAKE)/CMakeCache.txt
+	./tools/deb-source.sh pugixml $(WEB_CMAKE)/pugixml
 	$(WEB_ENV) cmake --build $(WEB_CMAKE) -j $(JOBS) --target quendravil
 
 # The site, the test build and the tests' own packages (puppeteer-core, pinned by the lockfile).

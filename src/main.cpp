@@ -16,10 +16,8 @@ enum : Uint32 {
 };
 
 // The desktop loop; the browser runs the frames itself (webFrame).
-// Without a command line (argc 0), the classroom is played.
-[[maybe_unused]] static int runGame(int argc = 0, char** argv = NULL);
-[[maybe_unused]] static bool takeCommandLine(GameState* state, int argc, char** argv,
-                                             int* exitCode);
+[[maybe_unused]] static int runGame(int argc, char** argv);
+static bool takeCommandLine(GameState* state, int argc, char** argv, int* exitCode);
 static bool startGame(GameState* state, int* err);
 static void endGame(GameState* state);
 
@@ -30,18 +28,190 @@ int logError(int err, const char* callerFn) {
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+enum {
+    WIN_EXIT_USAGE = 2,           // as the command line's other errors
+    WIN_BOX_TEXT_CAPACITY = 4096, // bytes of the error lines a message box shows
+};
+
+// Standard error with nowhere to go (started from Explorer): its lines are kept in a file of
+// its own, so that a failed start can show them in a message box.
+static bool errorsKept = false;
+static wchar_t keptErrorsPath[MAX_PATH + 1];
+
+static void setUpConsole(void);
+static bool reopenStream(FILE* stream, int fd, const wchar_t* path, const wchar_t* mode);
+static bool argumentsFromCommandLine(std::vector<std::string>* args);
+static void workFromExeFolder(void);
+static void showKeptErrors(int err);
+
+// The process's own command line, not lpCmdLine: it is taken whole in UTF-16, so that a path
+// the ANSI code page cannot hold is refused with a clear line rather than opened as another.
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd) {
     (void)hInstance;
     (void)hPrevInstance;
     (void)lpCmdLine;
     (void)nShowCmd;
-    return runGame();
+    setUpConsole();
+    std::vector<std::string> args;
+    int err = WIN_EXIT_USAGE;
+    if (argumentsFromCommandLine(&args)) {
+        workFromExeFolder();
+        std::vector<char*> argv(args.size() + 1, NULL);
+        for (size_t i = 0; i < args.size(); i++) {
+            argv[i] = args[i].data();
+        }
+        err = runGame((int)args.size(), argv.data());
+    }
+    showKeptErrors(err);
+    return err;
+}
+
+static bool usableHandle(DWORD which) {
+    HANDLE h = GetStdHandle(which);
+    if (h == NULL || h == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD type = GetFileType(h);
+    return type == FILE_TYPE_CHAR || type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE;
+}
+
+// A program of the GUI subsystem gets no console: from cmd or PowerShell its output, unless
+// redirected, is written to the console it was started from. The C runtime has no line
+// buffering (it takes _IOLBF as full buffering), so both streams are unbuffered: each line
+// reaches a console, file or pipe when it is printed, and stdout's and stderr's in order.
+static void setUpConsole(void) {
+    bool outUsable = usableHandle(STD_OUTPUT_HANDLE);
+    bool errUsable = usableHandle(STD_ERROR_HANDLE);
+    if ((!outUsable || !errUsable) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        if (!outUsable) {
+            reopenStream(stdout, 1, L"CONOUT$", L"w");
+        }
+        if (!errUsable && reopenStream(stderr, 2, L"CONOUT$", L"w")) {
+            errUsable = true;
+        }
+    }
+    if (!errUsable) {
+        wchar_t dir[MAX_PATH + 1] = {0};
+        DWORD len = GetTempPathW(MAX_PATH + 1, dir);
+        if (len > 0 && len <= MAX_PATH && GetTempFileNameW(dir, L"qdv", 0, keptErrorsPath) != 0 &&
+            reopenStream(stderr, 2, keptErrorsPath, L"w+")) {
+            errorsKept = true;
+        }
+    }
+    setvbuf(stdout, NULL, _IONBF, 0);
+    setvbuf(stderr, NULL, _IONBF, 0);
+}
+
+// A program started without standard handles has streams tied to no descriptor, which the C
+// runtime refuses to reopen; such a stream is first tied to its usual descriptor.
+static bool reopenStream(FILE* stream, int fd, const wchar_t* path, const wchar_t* mode) {
+    if (_fileno(stream) < 0) {
+        stream->_file = fd;
+    }
+    return _wfreopen(path, mode, stream) != NULL;
+}
+
+// text in the ANSI code page, false when a character has no place in it; *out is then written
+// with the code page's default character in its place, to be shown.
+static bool toAnsi(const wchar_t* text, std::string* out) {
+    BOOL lost = FALSE;
+    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, NULL, 0, NULL, &lost);
+    if (n <= 0) {
+        out->clear();
+        return false;
+    }
+    std::string s((size_t)n, '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, s.data(), n, NULL, &lost);
+    s.resize((size_t)n - 1);
+    *out = s;
+    return lost == FALSE;
+}
+
+// The game's arguments in the ANSI code page, which its file functions take; every argument
+// that is not an option is a map's path, made absolute against the folder the game was started
+// in before the game moves to its own.
+static bool argumentsFromCommandLine(std::vector<std::string>* args) {
+    int argc = 0;
+    wchar_t** argvW = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argvW == NULL) {
+        fprintf(stderr, "quendravil: the command line could not be read\n");
+        return false;
+    }
+    bool ok = true;
+    for (int i = 0; i < argc && ok; i++) {
+        std::wstring arg = argvW[i];
+        if (i > 0 && !arg.empty() && arg[0] != L'-') {
+            DWORD n = GetFullPathNameW(arg.c_str(), 0, NULL, NULL);
+            std::wstring full(n, L'\0');
+            if (n > 0 && GetFullPathNameW(arg.c_str(), n, full.data(), NULL) == n - 1) {
+                full.resize(n - 1);
+                arg = full;
+            }
+        }
+        std::string ansi;
+        if (toAnsi(arg.c_str(), &ansi)) {
+            args->push_back(ansi);
+        } else if (i == 0) {
+            args->push_back("quendravil"); // only named in messages
+        } else {
+            fprintf(stderr,
+                    "quendravil: %s: the path has characters that the ANSI code page (%u) "
+                    "cannot hold; move or rename the file\n",
+                    ansi.c_str(), (unsigned)GetACP());
+            ok = false;
+        }
+    }
+    LocalFree(argvW);
+    return ok;
+}
+
+// The game reads its pictures relative to the working folder, which is the exe's own folder
+// wherever the game was started from or the map lies.
+static void workFromExeFolder(void) {
+    wchar_t exe[MAX_PATH + 1] = {0};
+    DWORD n = GetModuleFileNameW(NULL, exe, MAX_PATH + 1);
+    if (n == 0 || n > MAX_PATH) {
+        return;
+    }
+    wchar_t* slash = wcsrchr(exe, L'\\');
+    if (slash != NULL) {
+        *slash = L'\0';
+        SetCurrentDirectoryW(exe);
+    }
+}
+
+// After a failed start from Explorer: the error lines, which no console showed, in a message
+// box; the file that kept them is removed once the box is closed.
+static void showKeptErrors(int err) {
+    if (!errorsKept) {
+        return;
+    }
+    static char text[WIN_BOX_TEXT_CAPACITY];
+    size_t len = 0;
+    if (err != 0 && fseek(stderr, 0, SEEK_SET) == 0) {
+        len = fread(text, 1, sizeof(text) - 1, stderr);
+    }
+    text[len] = '\0';
+    if (len > 0) {
+        MessageBoxA(NULL, text, "QUENDRAVIL", MB_OK | MB_ICONERROR);
+    }
+    fclose(stderr);
+    DeleteFileW(keptErrorsPath);
 }
 #elif defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 
 // Tells the page that the game has ended, with the last frame's result (web/web_sdl.js).
 extern "C" void webGameEnded(int result);
+// Tells the page that the game did not start, with its exit code; the page shows the lines
+// written to standard error (web/web_sdl.js).
+extern "C" void webGameNotStarted(int result);
 
 // A page may not block: the browser calls the frame every TICK_RATE milliseconds instead of the
 // frame sleeping out its period, and the loop ends by being cancelled.
@@ -59,12 +229,13 @@ static void webFrame(void* arg) {
     }
 }
 
+// The page passes its room (index.html?room=PATH) as the one argument, relative to the packed
+// files' root, which is the working folder.
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
     static GameState state; // zero-filled, and alive for as long as the page runs the game
     int err = 0;
-    if (!startGame(&state, &err)) {
+    if (!takeCommandLine(&state, argc, argv, &err) || !startGame(&state, &err)) {
+        webGameNotStarted(err);
         return err;
     }
     emscripten_set_main_loop_arg(webFrame, &state, 0, 0);
@@ -73,6 +244,9 @@ int main(int argc, char** argv) {
 }
 #else
 int main(int argc, char** argv) {
+    // Each line reaches a pipe or a file when it is printed, not when a buffer fills.
+    setvbuf(stdout, NULL, _IOLBF, BUFSIZ);
+    setvbuf(stderr, NULL, _IOLBF, BUFSIZ);
     return runGame(argc, argv);
 }
 #endif

@@ -1,6 +1,6 @@
 // The page's side of the browser build's window (src/web_window.cpp), linked with --js-library:
 // the canvas's size, the one upload of a frame's pixels, the cursor, full screen, and the
-// word to the page that the game has ended.
+// word to the page that the game has ended or did not start.
 mergeInto(LibraryManager.library, {
   webSetCanvasSize: function (w, h) {
     var canvas = Module['canvas'];
@@ -55,6 +55,12 @@ mergeInto(LibraryManager.library, {
   webGameEnded: function (result) {
     if (Module['onGameEnded']) {
       Module['onGameEnded'](result);
+    }
+  },
+
+  webGameNotStarted: function (result) {
+    if (Module['onGameNotStarted']) {
+      Module['onGameNotStarted'](result);
     }
   },
 

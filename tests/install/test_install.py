@@ -1,10 +1,13 @@
 """An installed game starts from anywhere: `cmake --install` into a temporary prefix, then the
 launcher is run from / (directly, from a moved prefix and through a symbolic link) under SDL's
 dummy drivers. The game runs until it is stopped; a good start shows the video line and no
-picture that failed to load."""
+picture that failed to load. The launcher passes every argument on, a relative map path made
+absolute against the caller's folder, as a stand-in game in its place and --check of the
+installed classroom map show."""
 import configparser
 import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -58,7 +61,8 @@ def layout(prefix):
     launcher = p / "bin/quendravil"
     assert os.access(launcher, os.X_OK), f"{launcher} is not executable"
     assert os.access(p / "libexec/quendravil/quendravil", os.X_OK), "the game is not installed"
-    missing = [f for f in PICTURES if not (p / "share/quendravil" / f).is_file()]
+    missing = [f for f in PICTURES + ["res/rooms/classroom.tmj"]
+               if not (p / "share/quendravil" / f).is_file()]
     assert not missing, f"pictures not installed: {missing}"
 
 
@@ -100,6 +104,61 @@ def run_through_symlink(prefix):
     check_started(link)
 
 
+# A stand-in for the installed game: where it runs and what it is given, one line each.
+STAND_IN = """#!/bin/sh
+pwd
+for arg do
+    printf '[%s]\\n' "$arg"
+done
+"""
+
+
+def launcher_arguments(prefix):
+    """(caller's folder relative to the test's folder, arguments, what the game is given)."""
+    copy = Path(prefix).parent / "stand-in"
+    shutil.copytree(prefix, copy, symlinks=True)
+    try:
+        game = copy / "libexec/quendravil/quendravil"
+        game.write_text(STAND_IN)
+        caller = Path(prefix).parent / "maps dir"
+        caller.mkdir(exist_ok=True)
+        data = copy / "share/quendravil"
+        cases = [
+            ([], []),
+            (["hall.tmx"], [f"{caller}/hall.tmx"]),
+            (["rooms/with space.tmj"], [f"{caller}/rooms/with space.tmj"]),
+            (["../up.json"], [f"{caller}/../up.json"]),
+            (["/abs/room.tmx"], ["/abs/room.tmx"]),
+            (["--check", "hall.tmx"], ["--check", f"{caller}/hall.tmx"]),
+            (["--help"], ["--help"]),
+            (["--version", "-x", ""], ["--version", "-x", ""]),
+            (["a.tmx", "b.tmx"], [f"{caller}/a.tmx", f"{caller}/b.tmx"]),
+        ]
+        for args, expected in cases:
+            r = subprocess.run([str(copy / "bin/quendravil"), *args], cwd=caller,
+                               capture_output=True, text=True, timeout=30)
+            assert r.returncode == 0, f"{args}: {r.returncode} {r.stderr}"
+            got = r.stdout.split("\n")[:-1]
+            want = [str(data)] + [f"[{a}]" for a in expected]
+            assert got == want, f"{args}: the game got {got}, not {want}"
+        # From /, a relative path is one slash from the root.
+        r = subprocess.run([str(copy / "bin/quendravil"), "tmp/x.tmx"], cwd="/",
+                           capture_output=True, text=True, timeout=30)
+        assert r.stdout.split("\n")[1] == "[/tmp/x.tmx]", r.stdout
+    finally:
+        shutil.rmtree(copy)
+
+
+def check_relative_map(prefix):
+    """The real game checks a map named relative to the caller's folder."""
+    rooms = Path(prefix) / "share/quendravil/res/rooms"
+    r = subprocess.run([str(Path(prefix) / "bin/quendravil"), "--check", "classroom.tmj"],
+                       cwd=rooms, capture_output=True, text=True, timeout=60)
+    expected = f"{rooms}/classroom.tmj: 0 errors, 0 warnings\n"
+    assert (r.returncode, r.stdout, r.stderr) == (0, expected, ""), (r.returncode, r.stdout,
+                                                                     r.stderr)
+
+
 def main():
     passed = failed = 0
     with tempfile.TemporaryDirectory() as tmp:
@@ -109,7 +168,10 @@ def main():
                          ("desktop entry and icon", desktop_entry),
                          ("launcher started from /", run_from_prefix),
                          ("launcher of a moved prefix", run_from_moved_prefix),
-                         ("launcher through a symbolic link", run_through_symlink)):
+                         ("launcher through a symbolic link", run_through_symlink),
+                         ("launcher passes the arguments on, relative map paths made absolute",
+                          launcher_arguments),
+                         ("--check of a map relative to the caller's folder", check_relative_map)):
             try:
                 fn(prefix)
                 print(f"[  PASSED ] {name}", flush=True)

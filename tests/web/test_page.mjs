@@ -1,11 +1,13 @@
 // The site as a player gets it: the page, its canvas and keys, and the game driven by real key
 // events in headless Chromium, with the checks of the desktop end-to-end suite that make sense
-// in a page; then the page's answers to a browser without WebAssembly and to lost files.
+// in a page; then the page's answers to a browser without WebAssembly and to lost files; and a
+// room named in the address (index.html?room=PATH), loaded or refused.
 import assert from 'node:assert/strict';
+import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {canvasRGBA, hold, launch, openGame, openPage, serve, sleep, waitForLine, WAIT_MS}
-  from './harness.mjs';
+import {canvasRGBA, hold, launch, openGame, openPage, readPng, rgbOf, serve, sleep, waitForLine,
+  WAIT_MS} from './harness.mjs';
 
 const SITE = process.env.QUENDRAVIL_WEB_SITE;
 assert.ok(SITE, 'QUENDRAVIL_WEB_SITE names the built site (make web)');
@@ -318,6 +320,86 @@ describe('the page without the game', () => {
       } finally {
         await broken.close();
       }
+    });
+  }
+});
+
+describe('a room named in the address', () => {
+  const SOURCE = process.env.QUENDRAVIL_SOURCE_DIR;
+
+  // How many pixels of the canvas differ from tests/golden/first_frame.png.
+  async function offFirstFrame(page) {
+    const expected = readPng(path.join(SOURCE, 'tests/golden/first_frame.png'));
+    const {w, h, rgba} = await canvasRGBA(page);
+    if (w !== expected.w || h !== expected.h) {
+      return w * h || 1;
+    }
+    const actual = rgbOf(rgba);
+    let differing = 0;
+    for (let i = 0; i < actual.length; i += 3) {
+      if (actual[i] !== expected.rgb[i] || actual[i + 1] !== expected.rgb[i + 1] ||
+          actual[i + 2] !== expected.rgb[i + 2]) {
+        differing++;
+      }
+    }
+    return differing;
+  }
+
+  // The classroom's map, the classroom by an empty room and the same map by an escaped path
+  // all start the game as the classroom: its first frame stands until a key is pressed.
+  for (const query of ['?room=res/rooms/classroom.tmj', '?room=',
+    '?room=res%2Frooms%2Fclassroom.tmj']) {
+    test(`${query} shows the classroom's first frame, and the player at its start`, async () => {
+      const g = await openGame(chromium.browser, site.url + query);
+      await waitForLine(g, /^setVideoRes: Changing screen resolution to 640 x 480$/);
+      let last = -1;
+      const end = Date.now() + WAIT_MS;
+      while ((last = await offFirstFrame(g.page)) !== 0 && Date.now() < end) {
+        await sleep(100);
+      }
+      assert.equal(last, 0, 'pixels that differ from tests/golden/first_frame.png');
+      assert.deepEqual(await position(g), ['260.00', '110.00']);
+      assert.deepEqual(g.errors, []);
+      await g.page.close();
+    });
+  }
+
+  // A map file cut off halfway, put among the packed files before the game starts.
+  const addBroken = () => {
+    let module;
+    Object.defineProperty(window, 'Module', {
+      configurable: true,
+      get: () => module,
+      set: (m) => {
+        module = m;
+        if (!m.preRun) {
+          m.preRun = [() => m.FS_createDataFile('/', 'broken.tmj',
+                                                '{"type": "map", "width": 16,\n "layers": [\n',
+                                                true, true)];
+        }
+      },
+    });
+  };
+  const refused = [
+    ['an unknown room', '?room=res/rooms/nowhere.tmj', 'res/rooms/nowhere.tmj', undefined],
+    ['a broken room', '?room=broken.tmj', 'broken.tmj', addBroken],
+    ['a file that is no map', '?room=res/rip/bg/tovrelclass.png', 'res/rip/bg/tovrelclass.png',
+      undefined],
+  ];
+  for (const [what, query, file, beforeLoad] of refused) {
+    test(`${what} shows its error lines in the status line, and no game starts`, async () => {
+      const g = await openPage(chromium.browser, site.url + query, {beforeLoad});
+      await g.page.waitForSelector('#status.error', {timeout: WAIT_MS});
+      const text = await statusText(g.page);
+      const lines = text.split('\n');
+      assert.ok(lines.length > 0 && lines.every((l) => l.startsWith(`${file}: `)),
+                `every line names ${file}: ${JSON.stringify(text)}`);
+      // The status line holds what the game wrote to standard error, line for line.
+      assert.deepEqual(g.lines, lines);
+      assert.equal(g.lines.filter((l) => l.startsWith('setVideoRes')).length, 0, 'no window');
+      assert.equal(await g.page.evaluate(() => document.getElementById('canvas').tabIndex), -1);
+      assert.deepEqual(g.errors, []);
+      await g.page.close();
     });
   }
 });

@@ -1,5 +1,5 @@
-"""The Windows zip as a player gets it: what it holds, the executable's subsystem, entry
-points and libraries, and the same bytes from the same inputs."""
+"""The Windows zip as a player gets it: what it holds (the rooms too), the executable's
+subsystem, entry points and libraries, and the same bytes from the same inputs."""
 import json
 import os
 import re
@@ -18,13 +18,17 @@ OBJDUMP = "x86_64-w64-mingw32-objdump"
 with open(os.environ["QUENDRAVIL_PICTURES_JSON"], encoding="utf-8") as table:
     PICTURES = [p["path"] for p in json.load(table)["pictures"]]
 assert PICTURES, "the picture table is empty"
-FILES = sorted(PICTURES + [
+# The rooms the game ships, Tiled maps with what they name, as they are in the source.
+ROOMS = sorted(os.path.relpath(os.path.join(d, n), SOURCE).replace(os.sep, "/")
+               for d, _, names in os.walk(os.path.join(SOURCE, "res/rooms")) for n in names)
+FILES = sorted(PICTURES + ROOMS + [
     "quendravil.exe", "SDL.dll", "README.txt", "res/rip/fnt/LICENSE-fonts.txt",
     "licences/SDL-LGPL-2.1.txt", "licences/SDL-SOURCE.txt", "licences/Terminus-Font-OFL.txt",
+    "licences/pugixml-MIT.txt", "licences/nlohmann-json-MIT.txt",
 ])
 # What Windows itself provides; anything else would have to be shipped in the zip.
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "advapi32.dll",
-               "winmm.dll"}
+               "winmm.dll", "shell32.dll"}
 
 
 def member(name):
@@ -50,19 +54,23 @@ def contents():
     with zipfile.ZipFile(ZIP) as z:
         infos = z.infolist()
     files = sorted(i.filename for i in infos if not i.is_dir())
+    assert "res/rooms/classroom.tmj" in ROOMS, ROOMS
     assert files == FILES, f"zip holds {files}"
     names = [i.filename for i in infos]
     assert len(names) == len(set(names)), "an entry is there twice"
-    for rel in PICTURES + ["res/rip/fnt/LICENSE-fonts.txt"]:
+    for rel in PICTURES + ROOMS + ["res/rip/fnt/LICENSE-fonts.txt"]:
         with open(os.path.join(SOURCE, rel), "rb") as f:
             assert member(rel) == f.read(), f"{rel} differs from the source's"
     readme = member("README.txt").decode()
-    for key in ("Arrow keys", "Escape", "F6", "quendravil.exe"):
+    for key in ("Arrow keys", "Escape", "F6", "quendravil.exe", "res\\rooms\\classroom.tmj",
+                "start /wait quendravil.exe --check", "ANSI code page", "message box"):
         assert key in readme, f"README.txt does not mention {key}"
     assert b"GNU LESSER GENERAL PUBLIC LICENSE" in member("licences/SDL-LGPL-2.1.txt")
     source_note = member("licences/SDL-SOURCE.txt").decode()
     assert "libsdl1.2" in source_note and "1.2.15" in source_note, source_note
     assert b"SIL OPEN FONT LICENSE" in member("licences/Terminus-Font-OFL.txt")
+    for notice in ("licences/pugixml-MIT.txt", "licences/nlohmann-json-MIT.txt"):
+        assert b"Permission is hereby granted, free of charge" in member(notice), notice
 
 
 def gui_program_with_its_entry_points():
@@ -104,14 +112,16 @@ def packed_again_the_same():
         again = os.path.join(scratch, "again.zip")
         subprocess.run([sys.executable, os.path.join(SOURCE, "tools/windows/make-zip.py"), again,
                         os.path.join(WINDOWS_BUILD, "game/quendravil.exe"),
-                        os.path.join(WINDOWS_BUILD, "sdl/prefix"), SOURCE],
+                        os.path.join(WINDOWS_BUILD, "sdl/prefix"), SOURCE,
+                        os.path.join(WINDOWS_BUILD, "pugixml/source")],
                        check=True, capture_output=True, timeout=120)
         with open(again, "rb") as f:
             assert f.read() == shipped, "packing the same build again gave other bytes"
 
 
 run_cases([
-    ("the zip holds the game, SDL, the pictures, the licences and the README", contents),
+    ("the zip holds the game, SDL, the pictures, the rooms, the licences and the README",
+     contents),
     ("quendravil.exe is a GUI program exporting InitGame and UpdateDrawFrame",
      gui_program_with_its_entry_points),
     ("SDL.dll is the only library beside the system's", only_sdl_is_shipped),

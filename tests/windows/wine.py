@@ -45,13 +45,16 @@ def stop_wine(work):
 
 
 class WineGame(Game):
-    """The harness's game, started as quendravil.exe under Wine from the folder app."""
+    """The harness's game, started as quendravil.exe under Wine from the folder app, or with
+    args from the folder start_in."""
 
-    def __init__(self, work, display, app=None):
+    def __init__(self, work, display, app=None, args=(), start_in=None):
         self.work = work
         env = wine_vars(work)
         env["QUENDRAVIL_WINDOWS_APP"] = app or app_dir(work)
-        super().__init__(LAUNCHER, display, env)
+        if start_in:
+            env["QUENDRAVIL_WINDOWS_FROM"] = start_in
+        super().__init__(LAUNCHER, display, env, args)
 
     def wait_started(self):
         """The window is up, focused, and the first mode has been set."""

@@ -19,57 +19,8 @@ JOBS=${2:-2}
 SCRIPT=$(realpath "$0")
 mkdir -p "$OUT"
 
-# Debian's deb entries of this machine, as deb-src entries, in apt configuration of our own:
-# the machine's sources and package lists stay as they are.
-derive_sources() {
-    apt_dir=$1
-    mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-    : >"$apt_dir/sources.list"
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$f" ] || continue
-        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$apt_dir/sources.list"
-    done
-    : >"$apt_dir/sources.list.d/derived.sources"
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] || continue
-        # One stanza per record; stanzas switched off or without plain deb are left out.
-        awk 'BEGIN { RS = ""; ORS = "\n\n"; FS = "\n" }
-             {
-                 keep = 0; out = ""
-                 for (i = 1; i <= NF; i++) {
-                     line = $i
-                     if (line ~ /^Enabled:[[:space:]]*no/) { keep = 0; break }
-                     if (line ~ /^Types:/) {
-                         if (line !~ /[[:space:]]deb([[:space:]]|$)/) { keep = 0; break }
-                         line = "Types: deb-src"; keep = 1
-                     }
-                     out = out line "\n"
-                 }
-                 if (keep) { sub(/\n$/, "", out); print out }
-             }' "$f" >>"$apt_dir/sources.list.d/derived.sources"
-    done
-    if ! grep -q . "$apt_dir/sources.list" "$apt_dir/sources.list.d/derived.sources"; then
-        echo "build-sdl: no Debian deb entry in /etc/apt to derive a deb-src entry from" >&2
-        exit 1
-    fi
-}
-
-fetch_source() {
-    apt_dir="$OUT/apt"
-    rm -rf "$apt_dir" "$OUT/src"
-    derive_sources "$apt_dir"
-    set -- -o Dir::Etc::sourcelist="$apt_dir/sources.list" \
-        -o Dir::Etc::sourceparts="$apt_dir/sources.list.d" \
-        -o Dir::State::lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" \
-        -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache=
-    apt-get "$@" -qq update
-    mkdir -p "$OUT/src.partial"
-    # dpkg-source unpacks the orig tarball and applies Debian's patches.
-    (cd "$OUT/src.partial" && apt-get "$@" -q source libsdl1.2)
-    mv "$OUT/src.partial" "$OUT/src"
-}
-
-ls "$OUT"/src/libsdl1.2_*.dsc >/dev/null 2>&1 || fetch_source
+# Debian's source package, with its patches applied, in OUT/source.
+"$(dirname "$SCRIPT")/../deb-source.sh" libsdl1.2 "$OUT"
 DSC=$(ls "$OUT"/src/libsdl1.2_*.dsc | head -n 1)
 VERSION=$(sed -n 's/^Version: //p' "$DSC")
 case "$VERSION" in
@@ -78,7 +29,7 @@ case "$VERSION" in
 esac
 # Debian's patches to configure.in only change probes for Linux back ends (PulseAudio,
 # DirectFB), so the configure script shipped in the source serves a Windows build as it is.
-SRC=$(find "$OUT/src" -mindepth 1 -maxdepth 1 -type d -name 'libsdl1.2-*' | head -n 1)
+SRC=$(realpath "$OUT/source")
 
 KEY=$( { cat "$SCRIPT" "$DSC"; "$HOST-gcc" --version; echo "$CONFIGURE_FLAGS $LDFLAGS"; } | sha256sum | cut -d' ' -f1)
 if [ -f "$OUT/prefix/bin/SDL.dll" ] && [ "$(cat "$OUT/stamp" 2>/dev/null)" = "$KEY" ]; then

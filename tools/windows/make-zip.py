@@ -1,8 +1,8 @@
-"""Packs the Windows build into the zip a player unpacks: the game, SDL.dll, the pictures, the
-licences and a README. The same inputs give the same bytes: entries in sorted order, one fixed
+"""Packs the Windows build into the zip a player unpacks: the game, SDL.dll, the pictures and
+the rooms, the licences and a README. The same inputs give the same bytes: entries in sorted order, one fixed
 date, fixed attributes, and the binaries stripped of their debug sections.
 
-Usage: make-zip.py OUT.zip GAME.exe SDL_PREFIX SOURCE_ROOT"""
+Usage: make-zip.py OUT.zip GAME.exe SDL_PREFIX SOURCE_ROOT PUGIXML_SOURCE"""
 import os
 import subprocess
 import sys
@@ -10,6 +10,9 @@ import tempfile
 import zipfile
 
 STRIP = "x86_64-w64-mingw32-strip"
+# nlohmann-json is header-only: its notice is Debian's, from the package whose header the
+# game was compiled with.
+JSON_NOTICE = "/usr/share/doc/nlohmann-json3-dev/copyright"
 # The earliest time a zip entry can carry; nothing of the build's own time goes in.
 FIXED_DATE = (1980, 1, 1, 0, 0, 0)
 DOS_DIRECTORY = 0x10
@@ -52,7 +55,7 @@ def entry(name, is_dir):
 
 
 def main():
-    out, exe, sdl_prefix, root = sys.argv[1:5]
+    out, exe, sdl_prefix, root, pugixml = sys.argv[1:6]
     with tempfile.TemporaryDirectory() as scratch:
         files = [
             ("quendravil.exe", stripped(exe, scratch)),
@@ -62,6 +65,8 @@ def main():
              text_for_windows(os.path.join(sdl_prefix, "SDL-LGPL-2.1.txt"))),
             ("licences/SDL-SOURCE.txt",
              text_for_windows(os.path.join(sdl_prefix, "SDL-SOURCE.txt"))),
+            ("licences/pugixml-MIT.txt", text_for_windows(os.path.join(pugixml, "LICENSE.md"))),
+            ("licences/nlohmann-json-MIT.txt", text_for_windows(JSON_NOTICE)),
             ("licences/Terminus-Font-OFL.txt",
              text_for_windows(os.path.join(root, "res/rip/fnt/LICENSE-fonts.txt"))),
         ]
