@@ -23,6 +23,7 @@ enum : Uint32 {
 // channel, alpha scales the pixel's own alpha (opacity times the tint's alpha). plain: neither.
 typedef struct Paint {
     bool plain;
+    bool tinted;    // any tint but opaque white, its own alpha included, as Tiled decides
     Uint32 tint[3]; // red, green, blue multipliers, 0 to 255
     float alpha;    // 0 to 1
 } Paint;
@@ -139,7 +140,7 @@ void FreeMapPictures(MapPictures* pictures) {
     for (SDL_Surface* s : pictures->tilesets) {
         SDL_FreeSurface(s);
     }
-    for (std::vector<SDL_Surface*>& list : pictures->collection) {
+    for (const std::vector<SDL_Surface*>& list : pictures->collection) {
         for (SDL_Surface* s : list) {
             SDL_FreeSurface(s);
         }
@@ -324,7 +325,8 @@ static Paint layerPaint(const MapLayer* layer) {
     p.tint[1] = (layer->tint >> 8) & 0xFFu;
     p.tint[2] = layer->tint & 0xFFu;
     p.alpha = std::clamp(layer->opacity, 0.0f, 1.0f) * (float)(layer->tint >> 24) / 255.0f;
-    p.plain = p.alpha >= 1.0f && (layer->tint & 0x00FFFFFFu) == 0x00FFFFFFu;
+    p.tinted = layer->tint != 0xFFFFFFFFu;
+    p.plain = p.alpha >= 1.0f && !p.tinted;
     return p;
 }
 
@@ -336,11 +338,15 @@ static int roundPixel(float v) {
 
 static Uint32 paintPixel(Uint32 s, Uint32 d, const Paint* paint) {
     if (!paint->plain) {
-        const Uint32 r = (((s >> 16) & 0xFFu) * paint->tint[0] + 127) / 255;
-        const Uint32 g = (((s >> 8) & 0xFFu) * paint->tint[1] + 127) / 255;
-        const Uint32 b = ((s & 0xFFu) * paint->tint[2] + 127) / 255;
-        const Uint32 a = (Uint32)std::lround((float)(s >> 24) * paint->alpha);
-        s = a << 24 | r << 16 | g << 8 | b;
+        // Tiled multiplies the tint into the picture where it lies on white: a translucent
+        // pixel's colour is first taken toward white as far as it is transparent.
+        const Uint32 a = s >> 24;
+        Uint32 c[3] = {(s >> 16) & 0xFFu, (s >> 8) & 0xFFu, s & 0xFFu};
+        for (int k = 0; k < 3 && paint->tinted; k++) {
+            c[k] = (paint->tint[k] * (c[k] * a + 255 * (255 - a)) + 32512) / 65025;
+        }
+        const Uint32 alpha = (Uint32)std::lround((float)a * paint->alpha);
+        s = alpha << 24 | c[0] << 16 | c[1] << 8 | c[2];
     }
     const Uint32 a = s >> 24;
     if (a == 0) {
@@ -511,29 +517,33 @@ static bool tilePart(const TilesetView* view, Uint32 localId, const Source** src
     return true;
 }
 
+// The tileset with the highest first gid at or below id; the description lists them ascending.
 static const TilesetView* findView(const std::vector<TilesetView>* views, Uint32 id) {
-    const TilesetView* found = NULL;
-    for (const TilesetView& v : *views) {
-        if (v.tileset->firstGid > 0 && id >= (Uint32)v.tileset->firstGid &&
-            (found == NULL || v.tileset->firstGid > found->tileset->firstGid)) {
-            found = &v;
-        }
-    }
-    return found;
+    const auto found = std::find_if(views->rbegin(), views->rend(), [id](const TilesetView& v) {
+        return v.tileset->firstGid > 0 && id >= (Uint32)v.tileset->firstGid;
+    });
+    return found == views->rend() ? NULL : &*found;
 }
 
-// Cells row by row, left to right; a tile larger than its cell stands on the cell's bottom-left
-// corner and covers the cells drawn before it.
+// Cells row by row in the map's render order (right-down: rows from the top, cells from the
+// left); a tile larger than its cell stands on the cell's bottom-left corner and covers the cells
+// drawn before it.
 static void drawTileLayer(SDL_Surface* dst, const MapDesc* map, const MapLayer* layer,
                           std::vector<TilesetView>* views, const Paint* paint) {
     const int offX = roundPixel(layer->offsetX);
     const int offY = roundPixel(layer->offsetY);
     const TilesetView* last = NULL;
-    for (int cy = 0; cy < layer->height; cy++) {
-        for (int cx = 0; cx < layer->width; cx++) {
+    const bool up =
+        map->renderOrder == MAP_RENDER_RIGHT_UP || map->renderOrder == MAP_RENDER_LEFT_UP;
+    const bool left =
+        map->renderOrder == MAP_RENDER_LEFT_DOWN || map->renderOrder == MAP_RENDER_LEFT_UP;
+    for (int row = 0; row < layer->height; row++) {
+        const int cy = up ? layer->height - 1 - row : row;
+        for (int col = 0; col < layer->width; col++) {
+            const int cx = left ? layer->width - 1 - col : col;
             const size_t cell = (size_t)cy * (size_t)layer->width + (size_t)cx;
             if (cell >= layer->gids.size()) {
-                return;
+                continue;
             }
             const Uint32 gid = layer->gids[cell];
             const Uint32 id = gid & MAP_GID_MASK;

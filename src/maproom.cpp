@@ -92,6 +92,7 @@ static void overflow(Overflow* o, int count, const Where* w);
 static void reportOverflow(const Overflow* o, const std::string& file, const char* what,
                            int capacity, MapReport* report);
 static void rebaseMessages(Room* room, const MapRoom* from, MapRoom* to);
+static Uint32 backgroundPixel(const MapDesc* map);
 static bool tileShapesUsable(const MapDesc* map, const MapTileset* ts, const MapTile* tile,
                              MapReport* report);
 static void addTileCollision(Builder* b, const MapDesc* map, MapReport* report, bool* failed);
@@ -143,7 +144,7 @@ int BuildMapRoom(const MapDesc* map, Room* room, MapRoom* mapRoom, int requirePl
     failed = failed || b.wallsOver.count > 0 || b.slopesOver.count > 0 ||
              b.interactablesOver.count > 0 || b.messagesOver.count > 0 || b.textOver.count > 0;
     if (requirePlayer != 0 && b.players == 0) {
-        MapError(report, map->file, "", "no object of class player: the room needs one point");
+        MapError(report, map->file, "map", "no object of class player: the room needs one point");
         failed = true;
     }
 
@@ -174,7 +175,7 @@ int LoadMapRoom(const char* path, Room* room, MapRoom* mapRoom, MapReport* repor
     }
     SDL_Surface* corners = DecodeMapPicture(CORNER_TILES);
     if (corners == NULL) {
-        MapError(report, map.file, "",
+        MapError(report, map.file, "map",
                  std::string("cannot read the corner tiles of the gizmos: ") + SDL_GetError());
         failed = 1;
     }
@@ -183,20 +184,21 @@ int LoadMapRoom(const char* path, Room* room, MapRoom* mapRoom, MapReport* repor
     SDL_Surface* under = NULL;
     SDL_Surface* over = NULL;
     if (failed == 0) {
+        // Only layers that draw something need the picture over the player.
         bool hasOver = false;
         for (const MapLayer& layer : map.layers) {
-            hasOver = hasOver ||
-                      (layer.visible && layer.above && layer.kind != MAP_LAYER_OBJECTS) ||
-                      (layer.visible && layer.above && layer.kind == MAP_LAYER_OBJECTS &&
-                       !layer.objects.empty());
+            bool draws = layer.kind != MAP_LAYER_OBJECTS;
+            for (const MapObject& o : layer.objects) {
+                draws = draws || o.gid != 0;
+            }
+            hasOver = hasOver || (layer.visible && layer.above && draws);
         }
-        under =
-            CreateMapSurface(w, h, map.hasBackground ? map.background | 0xFF000000u : 0xFF000000u);
+        under = CreateMapSurface(w, h, backgroundPixel(&map));
         over = hasOver ? CreateMapSurface(w, h, 0) : NULL;
         if (under == NULL || (hasOver && over == NULL) ||
             DrawMapLayers(&map, &pictures, MAP_LAYERS_UNDER, under) != 0 ||
             (over != NULL && DrawMapLayers(&map, &pictures, MAP_LAYERS_OVER, over) != 0)) {
-            MapError(report, map.file, "",
+            MapError(report, map.file, "map",
                      "cannot compose the layers into a " + std::to_string(w) + " x " +
                          std::to_string(h) + " picture");
             failed = 1;
@@ -863,4 +865,19 @@ static void rebaseMessages(Room* room, const MapRoom* from, MapRoom* to) {
             m.msg.data = to->text + (at - start);
         }
     }
+}
+
+// The room is shown on black: a translucent background colour is blended onto it as the game
+// blends, and the picture under the player stays opaque.
+static Uint32 backgroundPixel(const MapDesc* map) {
+    if (!map->hasBackground) {
+        return 0xFF000000u;
+    }
+    const Uint32 a = map->background >> 24;
+    Uint32 out = 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const Uint32 c = (map->background >> shift) & 0xFFu;
+        out |= (a == 0xFFu ? c : c * a >> 8) << shift;
+    }
+    return out;
 }

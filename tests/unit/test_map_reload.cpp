@@ -249,6 +249,78 @@ INSTANTIATE_TEST_SUITE_P(Files, FailedReload, testing::ValuesIn(breakages),
                              return std::string(info.param.name);
                          });
 
+// A room of its own size and colour: a player point on a background colour, nothing else.
+std::string PlainRoom(int cellsX, int cellsY) {
+    nlohmann::json start = {{"id", 1},       {"name", "start"}, {"type", "player"}, {"point", true},
+                            {"x", 40},       {"y", 40},         {"width", 0},       {"height", 0},
+                            {"rotation", 0}, {"visible", true}};
+    nlohmann::json map = {{"type", "map"},
+                          {"version", "1.8"},
+                          {"orientation", "orthogonal"},
+                          {"renderorder", "right-down"},
+                          {"infinite", false},
+                          {"width", cellsX},
+                          {"height", cellsY},
+                          {"tilewidth", 20},
+                          {"tileheight", 20},
+                          {"backgroundcolor", "#3060a0"},
+                          {"nextlayerid", 2},
+                          {"nextobjectid", 2},
+                          {"tilesets", nlohmann::json::array()},
+                          {"layers",
+                           {{{"id", 1},
+                             {"name", "player"},
+                             {"type", "objectgroup"},
+                             {"draworder", "topdown"},
+                             {"opacity", 1},
+                             {"visible", true},
+                             {"x", 0},
+                             {"y", 0},
+                             {"objects", {start}}}}}};
+    return map.dump(1);
+}
+
+struct RoomSize {
+    const char* name;
+    int cellsX;
+    int cellsY;
+};
+
+class RoomSizes : public MapReload, public testing::WithParamInterface<RoomSize> {};
+
+// The world screen holds the room's top-left 320 x 240; what the room does not cover is black,
+// whatever the frame before left there.
+TEST_P(RoomSizes, TheWorldScreenShowsTheTopLeftAndBlackBeyond) {
+    const RoomSize& size = GetParam();
+    Write(PlainRoom(size.cellsX, size.cellsY));
+    std::string out;
+    std::string err;
+    PressF6(&out, &err);
+    ASSERT_EQ(err, "");
+    ASSERT_EQ(st->room.surface->w, size.cellsX * 20);
+    SDL_FillRect(st->vScreen240, NULL, SDL_MapRGB(st->vScreen240->format, 255, 255, 255));
+    ASSERT_EQ(RunFrame(st.get()), 0);
+    const int roomW = size.cellsX * 20;
+    const int roomH = size.cellsY * 20;
+    const int probes[][2] = {{0, 0}, {319, 0}, {0, 239}, {319, 239}, {150, 10}, {10, 150}};
+    for (const auto& at : probes) {
+        const bool inside = at[0] < roomW && at[1] < roomH;
+        EXPECT_EQ(GetRGB(st->vScreen240, at[0], at[1]), inside ? 0x3060A0u : 0x000000u)
+            << "at " << at[0] << ", " << at[1];
+    }
+}
+
+const RoomSize roomSizes[] = {
+    {"smaller", 7, 5},    // 140 x 100
+    {"narrower", 10, 12}, // 200 x 240
+    {"larger", 30, 20},   // 600 x 400
+};
+
+INSTANTIATE_TEST_SUITE_P(Rooms, RoomSizes, testing::ValuesIn(roomSizes),
+                         [](const testing::TestParamInfo<RoomSize>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(MapStart, AMapThatFailsLeavesTheGameStateUntouched) {
     std::unique_ptr<GameState> st(new GameState());
     ASSERT_EQ(SetGameMap(st.get(), "res/rooms/no-such-room.tmj"), 0);

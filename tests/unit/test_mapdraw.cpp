@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "map_pictures.h"
 #include "mapdraw.h"
 #include "scratch_dir.h"
-#include "stbimage_png.h"
 #include "support.h"
 #include "utils.h"
 
@@ -29,27 +29,8 @@ constexpr Uint32 X = 0xFFFF00FFu; // margin and spacing: never drawn
 constexpr Uint32 CLEAR = 0x00000000u;
 constexpr Uint32 GREY = 0xFF5A5A5Au; // (90, 90, 90)
 
-// An RGBA PNG of ARGB pixels, row by row.
 void WritePng(const std::string& path, int w, int h, const std::vector<Uint32>& argb) {
-    Bytes raw;
-    for (int y = 0; y < h; y++) {
-        raw.push_back(0); // no filter
-        for (int x = 0; x < w; x++) {
-            const Uint32 p = argb[(size_t)(y * w + x)];
-            raw.push_back((unsigned char)(p >> 16));
-            raw.push_back((unsigned char)(p >> 8));
-            raw.push_back((unsigned char)p);
-            raw.push_back((unsigned char)(p >> 24));
-        }
-    }
-    Bytes png = PngSignature();
-    AppendChunk(png, "IHDR", IhdrData((uint32_t)w, (uint32_t)h, 8, 6));
-    AppendChunk(png, "IDAT", ZlibStored(raw));
-    AppendChunk(png, "IEND", Bytes{});
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(png.data(), 1, png.size(), f);
-    fclose(f);
+    ASSERT_TRUE(WriteRgbaPng(path, w, h, argb)) << path;
 }
 
 // Two 2 x 2 tiles, A B / C D and E F / G H, with a margin of 1 and a spacing of 1.
@@ -257,6 +238,46 @@ TEST_F(MapDrawTest, ImageCollectionTileStandsOnItsCellsBottomLeft) {
     ExpectRows({{g, g, g, g}, {g, g, A, g}, {g, g, B, g}, {g, g, C, g}});
 }
 
+// Where tiles larger than their cells overlap, the cell drawn last shows: pixel (2, 1) lies in the
+// 3 x 3 tiles of all four 2 x 2 cells, at tile pixel 8 of cell (0, 0), 6 of (1, 0), 2 of (0, 1)
+// and 0 of (1, 1).
+struct RenderOrderCase {
+    MapRenderOrder order;
+    int shown; // tile pixel at (2, 1)
+};
+
+class MapRenderOrderTest : public MapDrawTest,
+                           public testing::WithParamInterface<RenderOrderCase> {};
+
+TEST_P(MapRenderOrderTest, LastCellDrawnShows) {
+    std::vector<Uint32> big;
+    for (Uint32 k = 0; k < 9; k++) {
+        big.push_back(0xFF000000u | (k + 1) * 0x101010u);
+    }
+    WritePng("big.png", 3, 3, big);
+    MapDesc map = Map(2, 2);
+    map.renderOrder = GetParam().order;
+    MapTileset ts;
+    ts.name = "big";
+    ts.file = "m.tmx";
+    ts.firstGid = 1;
+    ts.tileWidth = 3;
+    ts.tileHeight = 3;
+    ts.columns = 1;
+    ts.tileCount = 1;
+    ts.image = "big.png";
+    map.tilesets.push_back(ts);
+    map.layers.push_back(Tiles(map, {1, 1, 1, 1}));
+    Draw(map, GREY);
+    EXPECT_EQ(GetPixel32(dst, 2, 1), big[(size_t)GetParam().shown]);
+}
+
+INSTANTIATE_TEST_SUITE_P(FourOrders, MapRenderOrderTest,
+                         testing::Values(RenderOrderCase{MAP_RENDER_RIGHT_DOWN, 0},
+                                         RenderOrderCase{MAP_RENDER_RIGHT_UP, 6},
+                                         RenderOrderCase{MAP_RENDER_LEFT_DOWN, 2},
+                                         RenderOrderCase{MAP_RENDER_LEFT_UP, 8}));
+
 // ---- Tile objects ----
 
 struct AlignCase {
@@ -422,9 +443,10 @@ TEST_F(MapDrawTest, TranslucentPixelsUseTheGameBlendOnOpaqueAndAreCopiedOntoClea
 }
 
 struct PaintCase {
+    Uint32 source;
     float opacity;
     Uint32 tint;
-    Uint32 onGrey;  // (200, 100, 50) opaque, drawn over GREY
+    Uint32 onGrey;  // drawn over GREY
     Uint32 onClear; // the same onto a clear picture
 };
 
@@ -432,7 +454,7 @@ class MapPaintTest : public MapDrawTest, public testing::WithParamInterface<Pain
 
 TEST_P(MapPaintTest, OpacityAndTint) {
     const PaintCase c = GetParam();
-    WritePng("p.png", 1, 1, {0xFFC86432u});
+    WritePng("p.png", 1, 1, {c.source});
     MapDesc map = Map(1, 1);
     map.tileWidth = 1;
     map.tileHeight = 1;
@@ -450,15 +472,22 @@ TEST_P(MapPaintTest, OpacityAndTint) {
     EXPECT_EQ(GetPixel32(dst, 0, 0), c.onClear);
 }
 
-// Tint multiplies: green 100 * 128 / 255 = 50, blue 50 * 64 / 255 = 13 (rounded). Opacity 0.5
-// makes alpha 128: red 90 + (110 * 128 >> 8) = 145, green 95, blue 70. The tint's own alpha acts
-// as opacity: 0x80 tint alpha with full opacity gives alpha 128 as well.
-INSTANTIATE_TEST_SUITE_P(Cases, MapPaintTest,
-                         testing::Values(PaintCase{1.0f, 0xFFFFFFFFu, 0xFFC86432u, 0xFFC86432u},
-                                         PaintCase{1.0f, 0xFFFF8040u, 0xFFC8320Du, 0xFFC8320Du},
-                                         PaintCase{0.5f, 0xFFFFFFFFu, 0xFF915F46u, 0x80C86432u},
-                                         PaintCase{1.0f, 0x80FFFFFFu, 0xFF915F46u, 0x80C86432u},
-                                         PaintCase{0.0f, 0xFFFFFFFFu, GREY, CLEAR}));
+// (200, 100, 50) opaque: tint multiplies, green 100 * 128 / 255 = 50, blue 50 * 64 / 255 = 13
+// (rounded). Opacity 0.5 makes alpha 128: red 90 + (110 * 128 >> 8) = 145, green 95, blue 70.
+// The tint's own alpha acts as opacity: 0x80 with full opacity gives alpha 128 as well.
+// The same colour at alpha 128 is taken toward white before the tint, as Tiled tints: red
+// 255 * (200 * 128 + 255 * 127) / 65025 = 227, green 128 * (100 * 128 + 32385) / 65025 = 89,
+// blue 64 * (50 * 128 + 32385) / 65025 = 38; over grey 90 + (137 * 128 >> 8) = 158,
+// 90 + (-1 * 128 >> 8) = 89, 90 + (-52 * 128 >> 8) = 64.
+constexpr Uint32 RGB_SOURCE = 0xFFC86432u;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MapPaintTest,
+    testing::Values(PaintCase{RGB_SOURCE, 1.0f, 0xFFFFFFFFu, 0xFFC86432u, 0xFFC86432u},
+                    PaintCase{RGB_SOURCE, 1.0f, 0xFFFF8040u, 0xFFC8320Du, 0xFFC8320Du},
+                    PaintCase{RGB_SOURCE, 0.5f, 0xFFFFFFFFu, 0xFF915F46u, 0x80C86432u},
+                    PaintCase{RGB_SOURCE, 1.0f, 0x80FFFFFFu, 0xFF915F46u, 0x80C86432u},
+                    PaintCase{RGB_SOURCE, 0.0f, 0xFFFFFFFFu, GREY, CLEAR},
+                    PaintCase{0x80C86432u, 1.0f, 0xFFFF8040u, 0xFF9E5940u, 0x80E35926u}));
 
 // ---- Which layers ----
 

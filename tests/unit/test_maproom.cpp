@@ -3,12 +3,19 @@
 // and the room's capacities.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "map_pictures.h"
 #include "maproom.h"
 #include "player.h"
+#include "scratch_dir.h"
+#include "support.h"
+#include "utils.h"
 
 namespace {
 
@@ -283,7 +290,8 @@ TEST(MapRoomBuild, ExactlyOnePlayerWhenTheGameStartsInIt) {
     Built none = Build(MapOf({}), 1);
     EXPECT_EQ(none.result, 1);
     ASSERT_EQ(none.report.lines.size(), 1u);
-    EXPECT_EQ(none.report.lines[0], "m.tmx: no object of class player: the room needs one point");
+    EXPECT_EQ(none.report.lines[0],
+              "m.tmx: map: no object of class player: the room needs one point");
     EXPECT_EQ(Build(MapOf({}), 0).result, 0);
 
     MapObject second = Shaped("player", MAP_SHAPE_POINT);
@@ -466,5 +474,157 @@ TEST(MapRoomBuild, TextCapacity) {
     EXPECT_EQ(fits.result, 0);
     EXPECT_EQ(fits.mapRoom->textLen, 7 * 2100);
 }
+
+} // namespace
+
+// ---- Loading a map file into the game's room ----
+
+namespace {
+
+constexpr Uint32 A = 0xFF102030u;
+constexpr Uint32 B = 0xFF405060u;
+constexpr Uint32 C = 0xFF708090u;
+constexpr Uint32 D = 0xFFA0B0C0u;
+constexpr Uint32 E = 0xFF11AA22u;
+constexpr Uint32 X = 0xFFFF00FFu;
+
+// Two cells of 2 x 2: a floor tile on the left, a roof tile over the player on the right, a
+// player and an object to inspect.
+const char* const ROOM_TMJ = R"({"orientation":"orthogonal","renderorder":"right-down",
+ "width":2,"height":1,"tilewidth":2,"tileheight":2,"infinite":false,"backgroundcolor":"#336699",
+ "tilesets":[{"firstgid":1,"name":"sheet","tilewidth":2,"tileheight":2,"tilecount":2,"columns":2,
+              "margin":1,"spacing":1,"image":"sheet.png","imagewidth":7,"imageheight":4}],
+ "layers":[
+  {"type":"tilelayer","id":1,"name":"floor","width":2,"height":1,"data":[1,0]},
+  {"type":"tilelayer","id":2,"name":"roof","width":2,"height":1,"data":[0,2],
+   "properties":[{"name":"above","type":"bool","value":true}]},
+  {"type":"objectgroup","id":3,"name":"objects","visible":false,"objects":[
+   {"id":1,"name":"start","type":"player","point":true,"x":1,"y":1,
+    "properties":[{"name":"facing","type":"string","value":"left"}]},
+   {"id":2,"name":"sign","type":"interactable","x":0,"y":0,"width":2,"height":2,
+    "properties":[{"name":"chain1","type":"string","value":"hi\n\nthere"}]}]}]})";
+
+void Put(const char* path, const char* text) {
+    FILE* f = fopen(path, "wb");
+    ASSERT_NE(f, nullptr);
+    fputs(text, f);
+    fclose(f);
+}
+
+class MapRoomLoad : public ScratchDirTest {
+  protected:
+    void SetUp() override {
+        ScratchDirTest::SetUp();
+        std::filesystem::create_directories("res-temp");
+        std::filesystem::copy_file(SourcePath("res-temp/corner-tiles.png"),
+                                   "res-temp/corner-tiles.png");
+        ASSERT_TRUE(WriteRgbaPng("sheet.png", 7, 4, {X, X, X, X, X, X, X, //
+                                                     X, A, B, X, E, E, X, //
+                                                     X, C, D, X, E, E, X, //
+                                                     X, X, X, X, X, X, X}));
+        Put("room.tmj", ROOM_TMJ);
+    }
+    void TearDown() override {
+        FreeMapRoom(room.get(), mapRoom.get());
+        ScratchDirTest::TearDown();
+    }
+    int Load(MapReport* report) {
+        return LoadMapRoom("room.tmj", room.get(), mapRoom.get(), report);
+    }
+
+    std::unique_ptr<Room> room{new Room()};
+    std::unique_ptr<MapRoom> mapRoom{new MapRoom()};
+};
+
+TEST_F(MapRoomLoad, ComposesTheLayersAndBuildsTheRoom) {
+    MapReport report;
+    ASSERT_EQ(Load(&report), 0) << (report.lines.empty() ? "" : report.lines[0]);
+    EXPECT_TRUE(report.lines.empty());
+    ASSERT_NE(room->surface, nullptr);
+    EXPECT_EQ(room->surface, room->sheet.img);
+    EXPECT_EQ(room->sheet.type, ROOM_SHEET_TILEMAP);
+    ASSERT_EQ(room->surface->w, 4);
+    ASSERT_EQ(room->surface->h, 2);
+    // Under: the floor on the background colour; the roof is not in it.
+    EXPECT_EQ(GetPixel32(room->surface, 0, 0), A);
+    EXPECT_EQ(GetPixel32(room->surface, 1, 1), D);
+    EXPECT_EQ(GetPixel32(room->surface, 2, 0), 0xFF336699u);
+    // Over: the roof alone, on clear pixels.
+    ASSERT_NE(mapRoom->over, nullptr);
+    EXPECT_EQ(GetPixel32(mapRoom->over, 0, 0), 0u);
+    EXPECT_EQ(GetPixel32(mapRoom->over, 3, 1), E);
+    EXPECT_TRUE(IsOwnAlphaBlit(mapRoom->over, SDL_GetVideoSurface()));
+    ASSERT_NE(room->slopespr, nullptr);
+    EXPECT_EQ(room->slopespr->w, 80);
+    EXPECT_EQ(room->size.x, 4.0f);
+    // The objects of a hidden layer act.
+    EXPECT_EQ(mapRoom->hasPlayer, 1);
+    EXPECT_EQ(mapRoom->playerPos.x, 1.0f);
+    EXPECT_EQ(mapRoom->playerFacing, (Uint32)PLAYER_FACE_LEFT);
+    ASSERT_EQ(room->interactablesLen, 1);
+    EXPECT_EQ(Chain(*room, room->interactables[0].msgs[0]),
+              (std::vector<std::string>{"hi", "there"}));
+    // The texts are the room's own, not the builder's.
+    EXPECT_EQ(room->msgs[0].msg.data, mapRoom->text);
+    EXPECT_EQ(room->msgs[1].msg.data, mapRoom->text + 2);
+}
+
+TEST_F(MapRoomLoad, NoLayerOverThePlayerMeansNoPicture) {
+    std::string text = ROOM_TMJ;
+    text.replace(text.find("\"above\""), 7, "\"other\"");
+    Put("room.tmj", text.c_str());
+    MapReport report;
+    ASSERT_EQ(Load(&report), 0);
+    EXPECT_EQ(mapRoom->over, nullptr);
+    EXPECT_EQ(GetPixel32(room->surface, 3, 1), E); // the roof is under the player now
+}
+
+struct BrokenCase {
+    const char* label;
+    void (*breakIt)();
+    std::string firstLine; // its start
+};
+
+class MapRoomBroken : public MapRoomLoad, public testing::WithParamInterface<BrokenCase> {};
+
+// A reload that fails leaves the room that was running exactly as it was.
+TEST_P(MapRoomBroken, LeavesTheRoomAsItWas) {
+    MapReport first;
+    ASSERT_EQ(Load(&first), 0);
+    room->interactables[0].checkCount = 1;
+    std::vector<unsigned char> roomBefore(sizeof(Room));
+    std::vector<unsigned char> mapBefore(sizeof(MapRoom));
+    std::memcpy(roomBefore.data(), room.get(), sizeof(Room));
+    std::memcpy(mapBefore.data(), mapRoom.get(), sizeof(MapRoom));
+    GetParam().breakIt();
+    MapReport report;
+    EXPECT_EQ(Load(&report), 1);
+    ASSERT_FALSE(report.lines.empty());
+    EXPECT_EQ(report.lines[0].rfind(GetParam().firstLine, 0), 0u) << report.lines[0];
+    EXPECT_EQ(std::memcmp(roomBefore.data(), room.get(), sizeof(Room)), 0);
+    EXPECT_EQ(std::memcmp(mapBefore.data(), mapRoom.get(), sizeof(MapRoom)), 0);
+    EXPECT_EQ(GetPixel32(room->surface, 0, 0), A); // its pictures are still there
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MapRoomBroken,
+    testing::Values(
+        BrokenCase{"halfSaved", [] { Put("room.tmj", "{\"orientation\":"); }, "room.tmj: line "},
+        BrokenCase{"pictureGone", [] { std::filesystem::remove("sheet.png"); },
+                   "room.tmj: tileset \"sheet\": cannot read picture \"sheet.png\": "},
+        BrokenCase{"cornerTilesGone", [] { std::filesystem::remove("res-temp/corner-tiles.png"); },
+                   "room.tmj: map: cannot read the corner tiles of the gizmos: "},
+        BrokenCase{"wallPolygon",
+                   [] {
+                       std::string t = ROOM_TMJ;
+                       t.replace(t.find("\"type\":\"interactable\""), 21, "\"type\":\"wall\"");
+                       t.replace(t.find("\"width\":2,\"height\":2,"), 21,
+                                 "\"polygon\":[{\"x\":0,\"y\":0},{\"x\":2,\"y\":0},{\"x\":0,"
+                                 "\"y\":2}],");
+                       Put("room.tmj", t.c_str());
+                   },
+                   "room.tmj: object 2 \"sign\" in layer \"objects\": a wall must be a "
+                   "rectangle, not a polygon"}),
+    [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.label); });
 
 } // namespace
