@@ -20,8 +20,9 @@
 #include "player.h"
 
 enum {
-    MAP_MESSAGE_COLUMNS = 33, // characters of a dialogue line that the box shows
-    MAP_MESSAGE_LINES = 3,    // lines of a message that the box shows
+    MAP_MESSAGE_COLUMNS = 33,    // characters of a dialogue line that the box shows
+    MAP_MESSAGE_LINES = 3,       // lines of a message that the box shows
+    MAP_MAX_TILE_SHAPES = 65536, // collision shapes that tile layers place, before merging
 };
 
 // The corner-tile sheet of the gizmos, as InitRoom loads it.
@@ -271,6 +272,15 @@ static void addTileCollision(Builder* b, const MapDesc* map, MapReport* report, 
                 }
                 if (refused.count(key) != 0) {
                     continue;
+                }
+                // A hostile file could place millions; the room holds 64 walls at most anyway.
+                if (walls.size() + slopes.size() + tile->collision.size() >
+                    (size_t)MAP_MAX_TILE_SHAPES) {
+                    MapError(report, map->file, MapLayerPlace(layer.name),
+                             "tiles place more than " + std::to_string(MAP_MAX_TILE_SHAPES) +
+                                 " collision shapes");
+                    *failed = true;
+                    return;
                 }
                 // The tile stands on its cell's bottom-left corner, moved by the tileset's
                 // offset, its sides swapped when it is mirrored on the diagonal.

@@ -433,7 +433,8 @@ static SlopeContact firstContact(Uint32 corner, TileBox before, Vec2 dp) {
         SlopeContact contact;
         float gap;
         float closing;
-    } lines[] = {
+    };
+    const Line lines[] = {
         {CONTACT_Y, before.y0 - tile, -dp.y},
         {CONTACT_Y, -before.y1, dp.y},
         {CONTACT_X, before.x0 - tile, -dp.x},

@@ -401,6 +401,36 @@ INSTANTIATE_TEST_SUITE_P(
                   "holds 64"}),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
+// A 64 x 64 layer of a tile with 16 shapes places 65536; one more tile is refused before any
+// merging.
+TEST(TileCollision, ShapesPlacedAreBoundedBeforeMerging) {
+    MapDesc map = TileMap();
+    map.width = 64;
+    map.height = 64;
+    std::vector<MapObject> strips;
+    for (int k = 0; k < 16; k++) {
+        strips.push_back(RectShape(0, 1.25f * (float)k, 20, 1.25f)); // the whole tile
+    }
+    map.tilesets[0].tiles.push_back(TileWith(5, strips));
+    map.layers[0].width = 64;
+    map.layers[0].height = 64;
+    map.layers[0].gids.assign(64 * 64, 6u);
+    Built fits = Build(map);
+    EXPECT_EQ(fits.result, 0);
+    EXPECT_EQ(fits.room->wallsLen, 1); // strips merge along rows, then down the column
+    EXPECT_EQ(fits.room->walls[0], (Rect{0, 0, 1280, 1280}));
+
+    map.layers.push_back(map.layers[0]);
+    map.layers[1].name = "more";
+    map.layers[1].gids.assign(64 * 64, 0u);
+    map.layers[1].gids[0] = 1u + BLOCK;
+    Built past = Build(map);
+    EXPECT_EQ(past.result, 1);
+    ASSERT_EQ(past.report.lines.size(), 1u);
+    EXPECT_EQ(past.report.lines[0],
+              "m.tmx: layer \"more\": tiles place more than 65536 collision shapes");
+}
+
 // ---- Refusals, each with its exact line -------------------------------------------------------
 
 const char* const TILE_PLACE = "sets/walls.tsx: tileset \"walls\": tile 5: ";
