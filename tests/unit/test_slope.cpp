@@ -154,21 +154,26 @@ TEST_F(SlopeTest, SlideOfZeroStepIsNotAMove) {
     EXPECT_EQ(p.stillCount, 2u);
 }
 
-// The same box against each corner type and facing: the top-left tile shares the bottom-right
-// tile's diagonal; the other two diagonals are not crossed by both edges; facing up or left
-// never slides. Without a slide the step is taken as the walls left it.
+// The same box against each corner type and facing, the box's bottom-right corner 12 and 15 into
+// the square. The box covers the top-left, top-right and bottom-left tiles' solid corners before
+// the step already, so only the slide test can act on it: the top-right tile's leading edges
+// (right and top) cross its own diagonal, and it slides down-right along it; the top-left and
+// bottom-left tiles' leading edges (left, and top or bottom) lie outside the square. Facing up
+// or left never slides on a bottom-right tile. Without a slide the step is taken as the walls
+// left it.
 struct DetectCase {
     const char* name;
     SlopeType corner;
     Uint32 facing;
     Uint32 pad;
     Vec2 dp;
-    bool slides;
+    const char* newdpText; // nullptr: no slide
+    Vec2 step;             // about: the slide's step
 };
 
 class SlopeDetectTest : public SlopeTest, public ::testing::WithParamInterface<DetectCase> {};
 
-TEST_P(SlopeDetectTest, SlidesOnlyAcrossTheDiagonalWhileFacingRightOrDown) {
+TEST_P(SlopeDetectTest, SlidesOnlyAcrossTheDiagonalWhileFacingTheSolidCorner) {
     const DetectCase& c = GetParam();
     AddSlope(100, 100, c.corner);
     const Vec2 start = {93.0f - c.dp.x, 76.0f - c.dp.y};
@@ -176,10 +181,10 @@ TEST_P(SlopeDetectTest, SlidesOnlyAcrossTheDiagonalWhileFacingRightOrDown) {
 
     const std::string out = Step(c.pad);
     std::string expected = Detection(100, 100, 0, (int)c.corner);
-    if (c.slides) {
-        expected += Slide("3.00, 0.00", "1.50, -1.50");
-        EXPECT_NEAR(p.pos.x, start.x + 3.0f, TOL);
-        EXPECT_NEAR(p.pos.y, start.y - 3.0f, TOL);
+    if (c.newdpText != nullptr) {
+        expected += Slide("3.00, 0.00", c.newdpText);
+        EXPECT_NEAR(p.pos.x, start.x + c.step.x, TOL);
+        EXPECT_NEAR(p.pos.y, start.y + c.step.y, TOL);
     } else {
         EXPECT_EQ(p.pos.x, start.x + c.dp.x);
         EXPECT_EQ(p.pos.y, start.y + c.dp.y);
@@ -190,14 +195,143 @@ TEST_P(SlopeDetectTest, SlidesOnlyAcrossTheDiagonalWhileFacingRightOrDown) {
 INSTANTIATE_TEST_SUITE_P(
     Corners, SlopeDetectTest,
     ::testing::Values(
-        DetectCase{"TopLeftSlides", SLOPE_TOP_LEFT, PLAYER_FACE_RIGHT, Dir(1, 0), {3, 0}, true},
-        DetectCase{"TopRightDoesNot", SLOPE_TOP_RIGHT, PLAYER_FACE_RIGHT, Dir(1, 0), {3, 0}, false},
+        DetectCase{"TopLeftFromItsSolidSide",
+                   SLOPE_TOP_LEFT,
+                   PLAYER_FACE_RIGHT,
+                   Dir(1, 0),
+                   {3, 0},
+                   nullptr,
+                   {0, 0}},
+        DetectCase{"TopRightAlongItsOwnDiagonal",
+                   SLOPE_TOP_RIGHT,
+                   PLAYER_FACE_RIGHT,
+                   Dir(1, 0),
+                   {3, 0},
+                   "1.50, 1.50",
+                   {3, 3}},
+        DetectCase{"BottomLeftFromItsSolidSide",
+                   SLOPE_BOTTOM_LEFT,
+                   PLAYER_FACE_RIGHT,
+                   Dir(1, 0),
+                   {3, 0},
+                   nullptr,
+                   {0, 0}},
         DetectCase{
-            "BottomLeftDoesNot", SLOPE_BOTTOM_LEFT, PLAYER_FACE_RIGHT, Dir(1, 0), {3, 0}, false},
-        DetectCase{"FacingUp", SLOPE_BOTTOM_RIGHT, PLAYER_FACE_UP, Dir(1, 0), {3, 0}, false},
-        DetectCase{"FacingLeft", SLOPE_BOTTOM_RIGHT, PLAYER_FACE_LEFT, Dir(0, 1), {0, 3}, false},
-        DetectCase{"FacingLeftStanding", SLOPE_BOTTOM_RIGHT, PLAYER_FACE_LEFT, 0, {0, 0}, false}),
+            "FacingUp", SLOPE_BOTTOM_RIGHT, PLAYER_FACE_UP, Dir(1, 0), {3, 0}, nullptr, {0, 0}},
+        DetectCase{
+            "FacingLeft", SLOPE_BOTTOM_RIGHT, PLAYER_FACE_LEFT, Dir(0, 1), {0, 3}, nullptr, {0, 0}},
+        DetectCase{"FacingLeftStanding",
+                   SLOPE_BOTTOM_RIGHT,
+                   PLAYER_FACE_LEFT,
+                   0,
+                   {0, 0},
+                   nullptr,
+                   {0, 0}}),
     [](const ::testing::TestParamInfo<DetectCase>& info) { return info.param.name; });
+
+// Each corner, approached from each side, one walking step (3 pixels, light world) from a tile at
+// (100, 100). Worked for the bottom-right tile and mirrored: across x, a position p becomes
+// 201 - p (the box is 19 wide); across y, 156 - p (the box is 14 high, 25 below pos). Each
+// corner's rows:
+//  1-3. Into the diagonal from the open side, along x, along y and both, facing the solid: the
+//       slide. The box's leading corner is 1 (or 3, diagonally) short of the diagonal along
+//       x + y, and 2 past it after the step: inside the slide band.
+//  4.   The same as 1, facing away: the diagonal takes the step back.
+//  5-6. Into each leg from outside the square: flush against it.
+//  7-8. A box face onto each acute corner of the triangle (a leading corner outside the square,
+//       so no slide): flush, as against a wall.
+//  9.   Away from the diagonal, the box touching it: free.
+struct CornerCase {
+    const char* name;
+    SlopeType corner;
+    Vec2 start;
+    Uint32 facing;
+    Uint32 pad;
+    const char* dpText;    // nullptr: no slide
+    const char* newdpText; // as printed
+    Vec2 end;              // exact without a slide; within a thousandth with one
+};
+
+class SlopeCornerTest : public SlopeTest, public ::testing::WithParamInterface<CornerCase> {};
+
+TEST_P(SlopeCornerTest, SlidesAlongTheDiagonalAndStopsAtTheLegs) {
+    const CornerCase& c = GetParam();
+    AddSlope(100, 100, c.corner);
+    Place(c.start, c.facing);
+
+    std::string expected = Detection(100, 100, 0, (int)c.corner);
+    if (c.dpText != nullptr) {
+        expected += Slide(c.dpText, c.newdpText);
+    }
+    EXPECT_EQ(Step(c.pad), expected);
+    if (c.dpText != nullptr) {
+        EXPECT_NEAR(p.pos.x, c.end.x, TOL);
+        EXPECT_NEAR(p.pos.y, c.end.y, TOL);
+    } else {
+        EXPECT_EQ(p.pos.x, c.end.x);
+        EXPECT_EQ(p.pos.y, c.end.y);
+    }
+}
+
+constexpr SlopeType BR = SLOPE_BOTTOM_RIGHT;
+constexpr SlopeType TL = SLOPE_TOP_LEFT;
+constexpr SlopeType TR = SLOPE_TOP_RIGHT;
+constexpr SlopeType BL = SLOPE_BOTTOM_LEFT;
+constexpr Uint32 FR = PLAYER_FACE_RIGHT;
+constexpr Uint32 FL = PLAYER_FACE_LEFT;
+constexpr Uint32 FU = PLAYER_FACE_UP;
+constexpr Uint32 FD = PLAYER_FACE_DOWN;
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCorner, SlopeCornerTest,
+    ::testing::Values(
+        // Bottom-right: solid where x + y >= 20 in the square; legs right and bottom.
+        CornerCase{"BR1Right", BR, {86, 75}, FR, Dir(1, 0), "3.00, 0.00", "1.50, -1.50", {89, 72}},
+        CornerCase{"BR2Down", BR, {95, 66}, FD, Dir(0, 1), "0.00, 3.00", "-1.50, 1.50", {92, 69}},
+        CornerCase{
+            "BR3DownRight", BR, {86, 73}, FD, Dir(1, 1), "3.00, 3.00", "0.00, 0.00", {86, 73}},
+        CornerCase{"BR4FacingAway", BR, {86, 75}, FU, Dir(1, 0), nullptr, nullptr, {86, 75}},
+        CornerCase{"BR5RightLeg", BR, {122, 78}, FL, Dir(-1, 0), nullptr, nullptr, {120, 78}},
+        CornerCase{"BR6BottomLeg", BR, {100, 97}, FU, Dir(0, -1), nullptr, nullptr, {100, 95}},
+        CornerCase{"BR7LowerCorner", BR, {79, 85}, FR, Dir(1, 0), nullptr, nullptr, {81, 85}},
+        CornerCase{"BR8UpperCorner", BR, {110, 59}, FD, Dir(0, 1), nullptr, nullptr, {110, 61}},
+        CornerCase{"BR9Away", BR, {91, 71}, FU, Dir(-1, -1), nullptr, nullptr, {88, 68}},
+        // Top-left: solid where x + y <= 20; legs left and top.
+        CornerCase{
+            "TL1Left", TL, {115, 81}, FL, Dir(-1, 0), "-3.00, 0.00", "-1.50, 1.50", {112, 84}},
+        CornerCase{"TL2Up", TL, {106, 90}, FU, Dir(0, -1), "0.00, -3.00", "1.50, -1.50", {109, 87}},
+        CornerCase{
+            "TL3UpLeft", TL, {115, 83}, FU, Dir(-1, -1), "-3.00, -3.00", "-0.00, -0.00", {115, 83}},
+        CornerCase{"TL4FacingAway", TL, {115, 81}, FD, Dir(-1, 0), nullptr, nullptr, {115, 81}},
+        CornerCase{"TL5LeftLeg", TL, {79, 78}, FR, Dir(1, 0), nullptr, nullptr, {81, 78}},
+        CornerCase{"TL6TopLeg", TL, {101, 59}, FD, Dir(0, 1), nullptr, nullptr, {101, 61}},
+        CornerCase{"TL7UpperCorner", TL, {122, 71}, FL, Dir(-1, 0), nullptr, nullptr, {120, 71}},
+        CornerCase{"TL8LowerCorner", TL, {91, 97}, FU, Dir(0, -1), nullptr, nullptr, {91, 95}},
+        CornerCase{"TL9Away", TL, {110, 85}, FD, Dir(1, 1), nullptr, nullptr, {113, 88}},
+        // Top-right: solid where x >= y; legs right and top.
+        CornerCase{"TR1Right", TR, {86, 81}, FR, Dir(1, 0), "3.00, 0.00", "1.50, 1.50", {89, 84}},
+        CornerCase{"TR2Up", TR, {95, 90}, FU, Dir(0, -1), "0.00, -3.00", "-1.50, -1.50", {92, 87}},
+        CornerCase{
+            "TR3UpRight", TR, {86, 83}, FU, Dir(1, -1), "3.00, -3.00", "0.00, -0.00", {86, 83}},
+        CornerCase{"TR4FacingAway", TR, {86, 81}, FD, Dir(1, 0), nullptr, nullptr, {86, 81}},
+        CornerCase{"TR5RightLeg", TR, {122, 78}, FL, Dir(-1, 0), nullptr, nullptr, {120, 78}},
+        CornerCase{"TR6TopLeg", TR, {100, 59}, FD, Dir(0, 1), nullptr, nullptr, {100, 61}},
+        CornerCase{"TR7UpperCorner", TR, {79, 71}, FR, Dir(1, 0), nullptr, nullptr, {81, 71}},
+        CornerCase{"TR8LowerCorner", TR, {110, 97}, FU, Dir(0, -1), nullptr, nullptr, {110, 95}},
+        CornerCase{"TR9Away", TR, {91, 85}, FD, Dir(-1, 1), nullptr, nullptr, {88, 88}},
+        // Bottom-left: solid where y >= x; legs left and bottom.
+        CornerCase{
+            "BL1Left", BL, {115, 75}, FL, Dir(-1, 0), "-3.00, 0.00", "-1.50, -1.50", {112, 72}},
+        CornerCase{"BL2Down", BL, {106, 66}, FD, Dir(0, 1), "0.00, 3.00", "1.50, 1.50", {109, 69}},
+        CornerCase{
+            "BL3DownLeft", BL, {115, 73}, FD, Dir(-1, 1), "-3.00, 3.00", "-0.00, 0.00", {115, 73}},
+        CornerCase{"BL4FacingAway", BL, {115, 75}, FU, Dir(-1, 0), nullptr, nullptr, {115, 75}},
+        CornerCase{"BL5LeftLeg", BL, {79, 78}, FR, Dir(1, 0), nullptr, nullptr, {81, 78}},
+        CornerCase{"BL6BottomLeg", BL, {101, 97}, FU, Dir(0, -1), nullptr, nullptr, {101, 95}},
+        CornerCase{"BL7LowerCorner", BL, {122, 85}, FL, Dir(-1, 0), nullptr, nullptr, {120, 85}},
+        CornerCase{"BL8UpperCorner", BL, {91, 59}, FD, Dir(0, 1), nullptr, nullptr, {91, 61}},
+        CornerCase{"BL9Away", BL, {110, 71}, FU, Dir(1, -1), nullptr, nullptr, {113, 68}}),
+    [](const ::testing::TestParamInfo<CornerCase>& info) { return info.param.name; });
 
 // The facing turns after the slope step: the first frame of pressing right while facing up only
 // detects, the second slides.
@@ -242,13 +376,28 @@ TEST_F(SlopeTest, NoclipSkipsSlopesSilently) {
 
 TEST_F(SlopeTest, TwoSlidingTilesGiveOneSlideAndTwiceTheOutput) {
     AddSlope(100, 100, SLOPE_BOTTOM_RIGHT);
-    AddSlope(100, 100, SLOPE_TOP_LEFT);
+    AddSlope(101, 101, SLOPE_BOTTOM_RIGHT); // the next box's corner 11 and 14 into it
     Place(Vec2{90, 76}, PLAYER_FACE_RIGHT);
     const std::string slide = Slide("3.00, 0.00", "1.50, -1.50");
     EXPECT_EQ(Step(Dir(1, 0)),
-              Detection(100, 100, 0, 3) + slide + Detection(100, 100, 1, 0) + slide);
+              Detection(100, 100, 0, 3) + slide + Detection(101, 101, 1, 3) + slide);
     EXPECT_NEAR(p.pos.x, 93.0f, TOL);
     EXPECT_NEAR(p.pos.y, 73.0f, TOL);
+}
+
+// A tile whose solid corner the box stands in before the step is left to the slide test; a tile
+// the step enters without a slide stops it. The stop only shortens what the walls left.
+TEST_F(SlopeTest, StopsShortenTheWallStepAndOnlyForEnteredTiles) {
+    AddSlope(100, 100, SLOPE_BOTTOM_RIGHT);
+    AddWall(Rect{100, 0, 21, 300}); // one pixel proud of the right leg
+    Place(Vec2{122, 78}, PLAYER_FACE_LEFT);
+    Step(Dir(-1, 0));
+    EXPECT_EQ(p.pos.x, 121.0f); // the wall stops the box before the leg would
+
+    room->wallsLen = 0;
+    Place(Vec2{119, 78}, PLAYER_FACE_LEFT); // already 1 into the right leg
+    Step(Dir(-1, 0));
+    EXPECT_EQ(p.pos.x, 116.0f);
 }
 
 // The slide replaces the wall step's result and is not tested against the walls.
@@ -274,15 +423,24 @@ class DemoRoomTest : public SlopeTest {
     }
 };
 
-// Slopes 1 to 3 are never written: top-left tiles at (0, 0), outside the walls. A box reaching
-// that square is tested against all three; each slides, and the player takes one slide step.
-TEST_F(DemoRoomTest, ZeroSlopesAtTheOriginAreTestedLikeAnyOther) {
+// Slopes 1 to 3 are never written: top-left tiles at (0, 0), outside the walls, where no player
+// inside them reaches. A box reaching that square is tested against all three. Coming from their
+// solid top-left side, the box already stands in them and only the slide test could act: their
+// leading edges, left and top, lie outside the square. Coming from the open bottom-right side,
+// walking left, each slides, and the player takes one slide step.
+TEST_F(DemoRoomTest, ZeroSlopesAtTheOriginAreTopLeftTilesLikeAnyOther) {
     Place(Vec2{-10, -27}, PLAYER_FACE_RIGHT); // next box corner at (12, 12)
-    const std::string slide = Slide("3.00, 0.00", "1.50, -1.50");
-    EXPECT_EQ(Step(Dir(1, 0)), Detection(0, 0, 1, 0) + slide + Detection(0, 0, 2, 0) + slide +
-                                   Detection(0, 0, 3, 0) + slide);
-    EXPECT_NEAR(p.pos.x, -7.0f, TOL);
-    EXPECT_NEAR(p.pos.y, -30.0f, TOL);
+    EXPECT_EQ(Step(Dir(1, 0)),
+              Detection(0, 0, 1, 0) + Detection(0, 0, 2, 0) + Detection(0, 0, 3, 0));
+    EXPECT_EQ(p.pos.x, -7.0f);
+    EXPECT_EQ(p.pos.y, -27.0f);
+
+    Place(Vec2{15, -19}, PLAYER_FACE_LEFT); // next box's top-left corner at (12, 6): 18 <= 20
+    const std::string slide = Slide("-3.00, 0.00", "-1.50, 1.50");
+    EXPECT_EQ(Step(Dir(-1, 0)), Detection(0, 0, 1, 0) + slide + Detection(0, 0, 2, 0) + slide +
+                                    Detection(0, 0, 3, 0) + slide);
+    EXPECT_NEAR(p.pos.x, 12.0f, TOL);
+    EXPECT_NEAR(p.pos.y, -16.0f, TOL);
 }
 
 TEST_F(DemoRoomTest, ZeroSlopesOnlyDetectedWhenTheBoxFallsShortOfTheDiagonal) {
