@@ -30,10 +30,10 @@ deps-test:
 		$(PKGS_WEB_TEST) $(PKGS_WINDOWS) $(PKGS_WINDOWS_TEST)
 	@command -v npm >/dev/null 2>&1 || ./tools/install-deps.sh npm
 
-$(BUILD)/CMakeCache.txt:
+# Configured on every call, so that CMAKE_ARGS given to any make reaches the build, not only the
+# first; with nothing changed, CMake leaves the build files as they are.
+build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
-
-build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -51,7 +51,7 @@ test: deps-test
 	$(MAKE) asan-test
 
 asan-test: deps-test
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DQUENDRAVIL_SANITIZE=ON
+	cmake -S . -B $(ASAN) $(CMAKE_ARGS) -DCMAKE_BUILD_TYPE=Debug -DQUENDRAVIL_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)

@@ -1,7 +1,10 @@
 """The Windows game under Wine for the end-to-end harness: one Wine prefix per test run, made by
-the fixture (prefix.py), and the game started from an unpacked folder, driven like the Linux
-game with real X key events in a private Xvfb display."""
+the fixture (prefix.py) and copied for each game that runs beside another, and the game started
+from an unpacked folder, driven like the Linux game with real X key events in a private Xvfb
+display."""
+import contextlib
 import os
+import queue
 import shutil
 import subprocess
 import time
@@ -70,10 +73,44 @@ class WineGame(Game):
         super().stop()
 
 
-def with_wine_game(work, body, app=None):
-    """A test case: body(game) runs once the game is up in a new display."""
+class Prefixes:
+    """Copies of the run's Wine prefix in work/copies/NAME-N, one for each game that runs at the
+    same time as others: stopping a game ends every process of its prefix, which must not end
+    another game. The run's own prefix only serves as the pattern, so it is never copied while a
+    game changes it."""
+
+    def __init__(self, work, name, count):
+        self.work = work
+        self.free = queue.Queue()
+        for i in range(count):
+            copy = os.path.join(work, "copies", f"{name}-{i}")
+            shutil.rmtree(copy, ignore_errors=True)
+            shutil.copytree(os.path.join(work, "prefix"), os.path.join(copy, "prefix"),
+                            symlinks=True)
+            self.free.put(copy)
+
+    @contextlib.contextmanager
+    def taken(self):
+        """A copy's folder, to pass as a game's work folder, for as long as the block runs."""
+        copy = self.free.get()
+        try:
+            yield copy
+        finally:
+            self.free.put(copy)
+
+
+def copies(work):
+    """The folders of every prefix copy made in work."""
+    folder = os.path.join(work, "copies")
+    return [os.path.join(folder, n) for n in sorted(os.listdir(folder))] \
+        if os.path.isdir(folder) else []
+
+
+def with_wine_game(prefixes, body, app):
+    """A test case: body(game) runs once the game, started from app in a prefix of its own, is
+    up in a new display."""
     def run():
-        with Display() as d:
+        with prefixes.taken() as work, Display() as d:
             g = WineGame(work, d, app)
             try:
                 g.wait_started()
