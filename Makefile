@@ -41,13 +41,14 @@ run: build
 
 # The checks that take seconds come first, so a formatting slip fails before any build; the
 # steps run one after another even under make -j. The browser site and the Windows zip are
-# built before ctest; their tests run with the others.
+# built before ctest; their tests run with the others, and fail rather than skip if what they
+# test is missing (a plain ctest skips them then).
 test: deps-test
 	$(MAKE) hygiene
 	$(MAKE) build
 	$(MAKE) web-test-build
 	$(MAKE) windows
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && QUENDRAVIL_REQUIRE_BUILDS=1 ctest --output-on-failure -j $(JOBS)
 	$(MAKE) asan-test
 
 asan-test: deps-test
@@ -96,7 +97,7 @@ serve-web: web
 	python3 -m http.server --bind 127.0.0.1 --directory $(WEB) $(WEB_PORT)
 
 web-test: deps-test build web-test-build
-	cd $(BUILD) && ctest --output-on-failure -L web
+	cd $(BUILD) && QUENDRAVIL_REQUIRE_BUILDS=1 ctest --output-on-failure -L web
 
 # The game for 64-bit Windows, cross-compiled with mingw-w64 against SDL 1.2 built from Debian's
 # libsdl1.2 source (kept in $(WINDOWS_BUILD)/sdl while its inputs are unchanged):
@@ -107,7 +108,7 @@ windows:
 	./tools/windows/build.sh $(WINDOWS_BUILD) $(JOBS)
 
 windows-test: deps-test build windows
-	cd $(BUILD) && ctest --output-on-failure -L windows
+	cd $(BUILD) && QUENDRAVIL_REQUIRE_BUILDS=1 ctest --output-on-failure -L windows
 
 # The frame benchmark (bench/): frame time against the memory floor at every window size,
 # instructions per frame under callgrind and the running game's CPU, in a private Xvfb display.
