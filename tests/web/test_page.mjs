@@ -99,17 +99,18 @@ describe('the game in the page', () => {
     await waitForLine(g, /^setVideoRes: Changing screen resolution to 960 x 720$/, from);
     await page.waitForFunction(() => {
       const c = document.getElementById('canvas');
-      const d = c.getContext('2d').getImageData(54, 9, 1, 1).data;
+      const d = c.getContext('2d').getImageData(55, 10, 1, 1).data;
       return c.width === 960 && d[0] + d[1] + d[2] > 0;
     }, {timeout: WAIT_MS});
     assert.equal(await page.$eval('canvas', (c) => c.height), 720);
-    // Scaled by 1.5, the room fills the canvas edge to edge, so no band moves its corners: they
-    // are at x 36 * 1.5 = 54 and 606 * 1.5 - 1 = 908, y 6 * 1.5 = 9 and 470 * 1.5 - 1 = 704,
-    // with the black frame one pixel further out.
+    // Scaled by 1.5, the room fills the canvas edge to edge, so no band moves its corners. The
+    // stretch walks the source in 16.16 steps of 2/3 rounded down (43690), as SDL 1.2 does:
+    // column or row n shows source floor(n * 43690 / 65536), so 36 first shows at 55 (54 gives
+    // 35.99), 605 last at 909 (910 gives 606.6), 6 first at 10 and 469 last at 705.
     const big = await canvasRGBA(page);
     assert.deepEqual([big.w, big.h], [960, 720]);
-    for (const [x, y, outX, outY] of [[54, 9, 53, 8], [908, 9, 909, 8], [54, 704, 53, 705],
-      [908, 704, 909, 705]]) {
+    for (const [x, y, outX, outY] of [[55, 10, 54, 9], [909, 10, 910, 9], [55, 705, 54, 706],
+      [909, 705, 910, 706]]) {
       assert.deepEqual(pixel(big, x, y), corner, `the room's corner at (${x}, ${y})`);
       assert.deepEqual(pixel(big, outX, y), [0, 0, 0], `the frame at (${outX}, ${y})`);
       assert.deepEqual(pixel(big, x, outY), [0, 0, 0], `the frame at (${x}, ${outY})`);
@@ -142,15 +143,20 @@ describe('the game in the page', () => {
          for (const key of ['ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight', 'Space']) {
            await page.keyboard.press(key);
          }
-         // F6 reloads the game, not the page; F4 asks for full screen, and nothing else. Once
-         // the game has seen F6, the keys before it have done all they would.
+         // Once P's line is out the keys before it have been handled, and two animation frames
+         // later a scroll they started would have moved the page.
+         await position(g);
+         await page.evaluate(() => new Promise(
+             (done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+         assert.equal(await page.evaluate(() => scrollY), 400, 'the page did not scroll');
+         // F6 reloads the game, not the page; F4 asks for full screen, and nothing else.
          await page.keyboard.press('F6');
          await waitForLine(g, /^Reload game requested, re-running InitGame\(\)$/, from);
-         assert.equal(await page.evaluate(() => scrollY), 400, 'the page did not scroll');
          await page.keyboard.press('F4');
          const keys = await page.evaluate(() => window.seenKeys);
          assert.deepEqual(keys.map(([key]) => key),
-                          ['ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight', ' ', 'F6', 'F4'],
+                          ['ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight', ' ', 'p', 'F6',
+                           'F4'],
                           'the page was not reloaded: it still has every key it saw');
          for (const [key, prevented] of keys) {
            assert.equal(prevented, true, `${key} is the game's`);

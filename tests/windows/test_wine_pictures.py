@@ -120,5 +120,8 @@ def missing(index, picture, walks):
 
 
 PREFIXES = Prefixes(WORK, "pictures", PARALLEL)
-run_cases([(f"without {p}", missing(i, p, walks)) for i, (p, walks) in enumerate(PICTURES)],
-          parallel=PARALLEL)
+try:
+    run_cases([(f"without {p}", missing(i, p, walks)) for i, (p, walks) in enumerate(PICTURES)],
+              parallel=PARALLEL)
+finally:
+    PREFIXES.remove()

@@ -107,14 +107,17 @@ def escape_held_quits(g):
     assert not files, files
 
 
-run_cases([
-    ("the window is titled QUENDRAVIL, 640 x 480, and shows the golden first frame",
-     case(window_and_first_frame)),
-    ("a preset key resizes the window and prints the video line", case(preset_key)),
-    ("P prints the start position", case(position_line)),
-    ("Up stops flush under the wall; Z opens the box and prints the DEBUG line",
-     case(walk_up_and_inspect)),
-    ("F6 reloads into a 640 x 480 window", case(reload_key)),
-    ("Escape held quits with 0, and no stdout.txt or stderr.txt is written",
-     case(escape_held_quits)),
-], parallel=PARALLEL)
+try:
+    run_cases([
+        ("the window is titled QUENDRAVIL, 640 x 480, and shows the golden first frame",
+         case(window_and_first_frame)),
+        ("a preset key resizes the window and prints the video line", case(preset_key)),
+        ("P prints the start position", case(position_line)),
+        ("Up stops flush under the wall; Z opens the box and prints the DEBUG line",
+         case(walk_up_and_inspect)),
+        ("F6 reloads into a 640 x 480 window", case(reload_key)),
+        ("Escape held quits with 0, and no stdout.txt or stderr.txt is written",
+         case(escape_held_quits)),
+    ], parallel=PARALLEL)
+finally:
+    PREFIXES.remove()

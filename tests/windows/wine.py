@@ -80,14 +80,21 @@ class Prefixes:
     game changes it."""
 
     def __init__(self, work, name, count):
-        self.work = work
+        self.copies = [os.path.join(work, "copies", f"{name}-{i}") for i in range(count)]
         self.free = queue.Queue()
-        for i in range(count):
-            copy = os.path.join(work, "copies", f"{name}-{i}")
+        for copy in self.copies:
             shutil.rmtree(copy, ignore_errors=True)
+            # Whole copies: one whose files were hard links to the pattern's could no longer
+            # open a window from its second game on.
             shutil.copytree(os.path.join(work, "prefix"), os.path.join(copy, "prefix"),
                             symlinks=True)
             self.free.put(copy)
+
+    def remove(self):
+        """Ends Wine in every copy and removes them: each is some 700 MB."""
+        for copy in self.copies:
+            stop_wine(copy)
+            shutil.rmtree(copy, ignore_errors=True)
 
     @contextlib.contextmanager
     def taken(self):
