@@ -3,6 +3,7 @@ the fixture (prefix.py) and copied for each game that runs beside another, and t
 from an unpacked folder, driven like the Linux game with real X key events in a private Xvfb
 display."""
 import contextlib
+import fcntl
 import os
 import queue
 import shutil
@@ -50,15 +51,34 @@ def stop_wine(work):
 class WineGame(Game):
     """The harness's game, started as quendravil.exe under Wine from the folder app."""
 
-    def __init__(self, work, display, app=None):
+    def __init__(self, work, display, app=None, start_lock=None):
         self.work = work
         env = wine_vars(work)
         env["QUENDRAVIL_WINDOWS_APP"] = app or app_dir(work)
-        super().__init__(LAUNCHER, display, env)
+        # Games that start side by side take turns until their window is up: Wine starting
+        # several prefixes at once on a loaded machine has failed to create the game's window.
+        self.start_lock = None
+        if start_lock:
+            self.start_lock = open(start_lock, "a")
+            fcntl.flock(self.start_lock, fcntl.LOCK_EX)
+        try:
+            super().__init__(LAUNCHER, display, env)
+        except BaseException:
+            self.started()
+            raise
+
+    def started(self):
+        """Lets the next game start."""
+        if self.start_lock:
+            self.start_lock.close()
+            self.start_lock = None
 
     def wait_started(self):
         """The window is up, focused, and the first mode has been set."""
-        self.wait_window(timeout=START_TIMEOUT)
+        try:
+            self.wait_window(timeout=START_TIMEOUT)
+        finally:
+            self.started()
         self.expect_line(video_line(640, 480), timeout=LINE_TIMEOUT)
 
     def mapped_files(self):
@@ -67,6 +87,7 @@ class WineGame(Game):
             return {os.path.realpath(line.split()[-1]) for line in f if "/" in line}
 
     def stop(self):
+        self.started()
         # Wine's server outlives the game by a few seconds; the next case starts a new one on
         # its own display.
         stop_wine(self.work)
@@ -81,11 +102,11 @@ class Prefixes:
 
     def __init__(self, work, name, count):
         self.copies = [os.path.join(work, "copies", f"{name}-{i}") for i in range(count)]
+        # One lock for every test of the run, each a process of its own.
+        self.start_lock = os.path.join(work, "start.lock")
         self.free = queue.Queue()
         for copy in self.copies:
             shutil.rmtree(copy, ignore_errors=True)
-            # Whole copies: one whose files were hard links to the pattern's could no longer
-            # open a window from its second game on.
             shutil.copytree(os.path.join(work, "prefix"), os.path.join(copy, "prefix"),
                             symlinks=True)
             self.free.put(copy)
@@ -118,7 +139,7 @@ def with_wine_game(prefixes, body, app):
     up in a new display."""
     def run():
         with prefixes.taken() as work, Display() as d:
-            g = WineGame(work, d, app)
+            g = WineGame(work, d, app, prefixes.start_lock)
             try:
                 g.wait_started()
                 body(g)
