@@ -22,7 +22,7 @@ PICTURES = [
 ]
 POSITION = r"^Player position: "
 # Cases at a time, each with a copy of the run's prefix for its Windows game.
-PARALLEL = 4
+PARALLEL = 3
 DEBUG_LINE = r"^DEBUG: UpdatePlayer: max checks \(1\) on interactable 4$"
 
 

@@ -14,7 +14,7 @@ GOLDEN_FIRST_FRAME = os.path.join(SOURCE, "tests/golden/first_frame.png")
 
 
 # Games at a time, each with a copy of the run's prefix.
-PARALLEL = 3
+PARALLEL = 2
 PREFIXES = Prefixes(WORK, "play", PARALLEL)
 
 
