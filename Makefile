@@ -33,10 +33,10 @@ deps-test:
 		$(PKGS_WEB_TEST) $(PKGS_WINDOWS) $(PKGS_WINDOWS_TEST)
 	@command -v npm >/dev/null 2>&1 || ./tools/install-deps.sh npm
 
-$(BUILD)/CMakeCache.txt:
+# Configured on every call, so that CMAKE_ARGS given to any make reaches the build, not only the
+# first; with nothing changed, CMake leaves the build files as they are.
+build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
-
-build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -44,17 +44,18 @@ run: build
 
 # The checks that take seconds come first, so a formatting slip fails before any build; the
 # steps run one after another even under make -j. The browser site and the Windows zip are
-# built before ctest; their tests run with the others.
+# built before ctest; their tests run with the others, and fail rather than skip if what they
+# test is missing (a plain ctest skips them then).
 test: deps-test
 	$(MAKE) hygiene
 	$(MAKE) build
 	$(MAKE) web-test-build
 	$(MAKE) windows
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && QUENDRAVIL_REQUIRE_BUILDS=1 ctest --output-on-failure -j $(JOBS)
 	$(MAKE) asan-test
 
 asan-test: deps-test
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DQUENDRAVIL_SANITIZE=ON
+	cmake -S . -B $(ASAN) $(CMAKE_ARGS) -DCMAKE_BUILD_TYPE=Debug -DQUENDRAVIL_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
@@ -103,7 +104,7 @@ serve-web: web
 	python3 -m http.server --bind 127.0.0.1 --directory $(WEB) $(WEB_PORT)
 
 web-test: deps-test build web-test-build
-	cd $(BUILD) && ctest --output-on-failure -L web
+	cd $(BUILD) && QUENDRAVIL_REQUIRE_BUILDS=1 ctest --output-on-failure -L web
 
 # The game for 64-bit Windows, cross-compiled with mingw-w64 against SDL 1.2 built from Debian's
 # libsdl1.2 source (kept in $(WINDOWS_BUILD)/sdl while its inputs are unchanged):
@@ -114,7 +115,7 @@ windows:
 	./tools/windows/build.sh $(WINDOWS_BUILD) $(JOBS)
 
 windows-test: deps-test build windows
-	cd $(BUILD) && ctest --output-on-failure -L windows
+	cd $(BUILD) && QUENDRAVIL_REQUIRE_BUILDS=1 ctest --output-on-failure -L windows
 
 # The frame benchmark (bench/): frame time against the memory floor at every window size,
 # instructions per frame under callgrind and the running game's CPU, in a private Xvfb display.
