@@ -142,7 +142,7 @@ def with_wine_game(prefixes, body, app):
     up in a new display."""
     def run():
         with prefixes.taken() as work, Display() as d:
-            g = WineGame(work, d, app, prefixes.start_lock)
+            g = WineGame(work, d, app, start_lock=prefixes.start_lock)
             try:
                 g.wait_started()
                 body(g)
