@@ -5,7 +5,8 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
 # Debian packages the build and the tests need; only the missing ones are installed.
-PKGS_BUILD := g++ cmake make libsdl1.2-dev libstb-dev googletest libgtest-dev
+PKGS_BUILD := g++ cmake make libsdl1.2-dev libstb-dev libpugixml-dev nlohmann-json3-dev googletest \
+	libgtest-dev
 PKGS_TEST  := python3 xvfb xdotool x11-utils x11-apps libsdl1.2-compat desktop-file-utils
 PKGS_HYGIENE := clang-format cppcheck
 # The Windows build (make windows) and its tests under Wine.
@@ -136,9 +137,10 @@ assets: deps
 	cmake --build $(BUILD) -j $(JOBS) --target mkassets
 	./$(BUILD)/tools/mkassets .
 
-# libFuzzer targets of the image-loading layer, built with clang apart from CMake: fuzz/run.sh
-# replays fuzz/regressions/, then fuzzes each of the two targets for FUZZ_SECONDS seconds, so
-# `make fuzz` takes 10 minutes and `make fuzz-ci` 2. Crash inputs land in fuzz/regressions/.
+# libFuzzer targets of the image-loading layer and of the map reader (TMX and JSON), built with
+# clang apart from CMake: fuzz/run.sh replays fuzz/regressions/, then fuzzes each of the four
+# targets for FUZZ_SECONDS seconds, so `make fuzz` takes 20 minutes and `make fuzz-ci` 4. Crash
+# inputs land in fuzz/regressions/.
 FUZZ_SECONDS ?= 300
 FUZZ_BUILD   ?= build-fuzzers
 

@@ -1,12 +1,14 @@
 #!/bin/bash
-# Builds the two libFuzzer targets of the image-loading layer with clang (address and
-# undefined-behaviour sanitizers), replays fuzz/regressions/ through both, then fuzzes each for
-# FUZZ_SECONDS seconds, seeded with PngSuite and the game's own pictures. Every crash, leak,
+# Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers): two of the
+# image-loading layer and two of the map reader (TMX and JSON). It replays fuzz/regressions/
+# through each, then fuzzes each for FUZZ_SECONDS seconds, the image targets seeded with PngSuite
+# and the game's own pictures, the map targets with the maps in fuzz/maps/. Every crash, leak,
 # out-of-memory or time-out input is copied into fuzz/regressions/ and the script fails.
 #
-#   FUZZ_SECONDS  seconds of fuzzing per target (default 300: both targets take 10 minutes)
+#   FUZZ_SECONDS  seconds of fuzzing per target (default 300: the four take 20 minutes)
 #   FUZZ_BUILD    build and working folder (default build-fuzzers)
 #   FUZZ_CXX      compiler (default clang++)
+#   FUZZ_TARGETS  the targets to run (default all four)
 # Run from anywhere; `make fuzz` and `make fuzz-ci` call it.
 set -euo pipefail
 
@@ -16,7 +18,8 @@ cd "$ROOT"
 FUZZ_SECONDS="${FUZZ_SECONDS:-300}"
 FUZZ_BUILD="${FUZZ_BUILD:-build-fuzzers}"
 FUZZ_CXX="${FUZZ_CXX:-clang++}"
-TARGETS=(fuzz_memory fuzz_stream)
+# FUZZ_TARGETS may name some of them, in pairs (memory and stream, tmx and json).
+read -r -a TARGETS <<<"${FUZZ_TARGETS:-fuzz_memory fuzz_stream fuzz_tmx fuzz_json}"
 PNGSUITE="$ROOT/tests/data/pngsuite"
 
 # The game's own flags for the layer, plus libFuzzer and the sanitizers. The decoder's settings
@@ -27,6 +30,7 @@ CXXFLAGS=(-std=c++20 -O1 -g -fno-omit-frame-pointer -Wall -Wextra -Werror
     -fsanitize-recover=nonnull-attribute -Isrc -Ifuzz)
 read -r -a SDL_CFLAGS <<<"$(sdl-config --cflags)"
 read -r -a SDL_LIBS <<<"$(sdl-config --libs)"
+MAP_LIBS=(-lpugixml)
 
 # A 3 KB input can make the decoder ask for 2 GiB at once (an IDAT length near 2^31), which is
 # a clean "outofdata" (or "outofmem") failure, not a fault: libFuzzer's default 2048 MB limit
@@ -43,29 +47,46 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppre
 
 mkdir -p "$FUZZ_BUILD/artifacts"
 
+# The image targets link the layer and the one place that tells SDL runtimes apart, which it
+# asks; the map targets add the map reader, which inflates tile data with the layer's decoder.
+IMAGE_SOURCES=(SDL_stbimage sdlruntime)
+MAP_SOURCES=(SDL_stbimage sdlruntime mapfile mapfile_tmx mapfile_json)
+
+is_map_target() { [ "$1" = fuzz_tmx ] || [ "$1" = fuzz_json ]; }
+
 build() {
-    # The layer and the one place that tells SDL runtimes apart, which it asks.
     local objs=() src
-    for src in SDL_stbimage sdlruntime; do
+    for src in "${MAP_SOURCES[@]}"; do
         local obj="$FUZZ_BUILD/$src.o"
-        if [ ! -f "$obj" ] || [ "src/$src.cpp" -nt "$obj" ] || [ "src/$src.h" -nt "$obj" ] ||
+        local stale=0 header
+        for header in src/"$src".h src/mapfile.h src/mapfile_raw.h; do
+            if [ -f "$header" ] && [ "$header" -nt "$obj" ]; then stale=1; fi
+        done
+        if [ ! -f "$obj" ] || [ "src/$src.cpp" -nt "$obj" ] || [ "$stale" = 1 ] ||
             [ fuzz/run.sh -nt "$obj" ]; then
             echo "fuzz: compiling src/$src.cpp"
             "$FUZZ_CXX" "${CXXFLAGS[@]}" "${SDL_CFLAGS[@]}" -c "src/$src.cpp" -o "$obj"
         fi
-        objs+=("$obj")
     done
     local t
     for t in "${TARGETS[@]}"; do
         local bin="$FUZZ_BUILD/$t"
-        local stale=0 input
-        for input in "${objs[@]}" "fuzz/$t.cpp" fuzz/load_check.h fuzz/choppy_stream.h; do
+        local stale=0 input libs=()
+        objs=()
+        if is_map_target "$t"; then
+            for src in "${MAP_SOURCES[@]}"; do objs+=("$FUZZ_BUILD/$src.o"); done
+            libs=("${MAP_LIBS[@]}")
+        else
+            for src in "${IMAGE_SOURCES[@]}"; do objs+=("$FUZZ_BUILD/$src.o"); done
+        fi
+        for input in "${objs[@]}" "fuzz/$t.cpp" fuzz/load_check.h fuzz/choppy_stream.h \
+            fuzz/fuzz_map.h; do
             if [ "$input" -nt "$bin" ]; then stale=1; fi
         done
         if [ ! -f "$bin" ] || [ "$stale" = 1 ]; then
             echo "fuzz: building $t"
             "$FUZZ_CXX" "${CXXFLAGS[@]}" "${SDL_CFLAGS[@]}" "fuzz/$t.cpp" "${objs[@]}" \
-                "${SDL_LIBS[@]}" -o "$bin"
+                "${SDL_LIBS[@]}" "${libs[@]}" -o "$bin"
         fi
     done
 }
@@ -74,13 +95,15 @@ build() {
 # the build folder, so later runs start from what earlier ones found.
 seed() {
     SEEDS="$(mktemp -d "$FUZZ_BUILD/seeds.XXXXXX")"
-    trap 'rm -rf "$SEEDS"' EXIT
+    MAP_SEEDS="$(mktemp -d "$FUZZ_BUILD/seeds.XXXXXX")"
+    trap 'rm -rf "$SEEDS" "$MAP_SEEDS"' EXIT
+    cp fuzz/maps/* "$MAP_SEEDS"/
     cp "$PNGSUITE"/*.png "$SEEDS"/
     local f
     while IFS= read -r -d '' f; do
         cp "$f" "$SEEDS/game-$(echo "${f#./}" | tr '/' '_')"
     done < <(find ./res ./res-temp -name '*.png' -print0)
-    echo "fuzz: $(find "$SEEDS" -type f | wc -l) seed files"
+    echo "fuzz: $(find "$SEEDS" -type f | wc -l) picture seeds, $(find "$MAP_SEEDS" -type f | wc -l) map seeds"
 }
 
 # Moves what libFuzzer left in the artifacts folder into fuzz/regressions/, named after the
@@ -108,11 +131,16 @@ fuzz_one() {
     local t="$1" other="$2"
     local corpus="$FUZZ_BUILD/corpus/$t"
     mkdir -p "$corpus" "$FUZZ_BUILD/corpus/$other"
+    local dict=fuzz/png.dict seeds="$SEEDS"
+    if is_map_target "$t"; then
+        dict="fuzz/${t#fuzz_}.dict"
+        seeds="$MAP_SEEDS"
+    fi
     # New inputs go into the first folder; the other target's corpus and the seeds are read.
-    ASAN_OPTIONS="$FUZZ_ASAN" "$FUZZ_BUILD/$t" "${FUZZ_FLAGS[@]}" -dict=fuzz/png.dict -max_len=16384 \
+    ASAN_OPTIONS="$FUZZ_ASAN" "$FUZZ_BUILD/$t" "${FUZZ_FLAGS[@]}" -dict="$dict" -max_len=16384 \
         -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 \
         -artifact_prefix="$FUZZ_BUILD/artifacts/$t-" \
-        "$corpus" "$SEEDS" "$FUZZ_BUILD/corpus/$other" >"$FUZZ_BUILD/$t.log" 2>&1
+        "$corpus" "$seeds" "$FUZZ_BUILD/corpus/$other" >"$FUZZ_BUILD/$t.log" 2>&1
 }
 
 summary() {
@@ -142,7 +170,8 @@ echo "fuzz: fuzz/regressions/ replayed through ${TARGETS[*]}"
 seed
 for i in "${!TARGETS[@]}"; do
     t="${TARGETS[$i]}"
-    other="${TARGETS[$(((i + 1) % ${#TARGETS[@]}))]}"
+    # Each target reads the corpus of its pair: memory and stream, TMX and JSON.
+    other="${TARGETS[$((i ^ 1))]}"
     echo "fuzz: running $t for $FUZZ_SECONDS s (log: $FUZZ_BUILD/$t.log)"
     rc=0
     # The machine may be shared: CPU seconds say how much fuzzing a run really got.

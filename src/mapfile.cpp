@@ -11,6 +11,8 @@
 #include <cstring>
 #include <map>
 
+#include <sys/stat.h>
+
 #include "SDL_stbimage.h"
 #include "mapfile_raw.h"
 
@@ -46,6 +48,7 @@ typedef struct LoadState {
     size_t ownTilesets; // the map's own; templates may add more after them
 } LoadState;
 
+static std::string oneLine(const std::string& line);
 static FileFormat formatOf(const std::string& path, const char* xmlExt);
 static int readWholeFile(const std::string& path, std::string* text, std::string* why);
 static int parseMap(const std::string& path, const std::string& text, MapRawMap* raw,
@@ -104,18 +107,18 @@ int LoadMapFromMemory(const char* path, const char* text, size_t size, MapDesc* 
 
 void MapError(MapReport* report, const std::string& file, const std::string& place,
               const std::string& what) {
-    report->lines.push_back(file + ": " + place + ": " + what);
+    report->lines.push_back(oneLine(file + ": " + place + ": " + what));
     report->errors++;
 }
 
 void MapWarning(MapReport* report, const std::string& file, const std::string& place,
                 const std::string& what) {
-    report->lines.push_back(file + ": " + place + ": warning: " + what);
+    report->lines.push_back(oneLine(file + ": " + place + ": warning: " + what));
     report->warnings++;
 }
 
 void MapSyntaxError(MapReport* report, const std::string& path, int line, const std::string& what) {
-    report->lines.push_back(path + ": line " + std::to_string(line) + ": " + what);
+    report->lines.push_back(oneLine(path + ": line " + std::to_string(line) + ": " + what));
     report->errors++;
 }
 
@@ -134,34 +137,28 @@ std::string MapObjectPlace(int id, const std::string& objectName, const std::str
 
 const MapTileset* MapFindTileset(const MapDesc* map, Uint32 gid) {
     const Uint32 id = gid & MAP_GID_MASK;
-    const MapTileset* found = nullptr;
-    for (const MapTileset& ts : map->tilesets) {
-        if ((Uint32)ts.firstGid <= id) {
-            found = &ts;
-        }
-    }
-    if (found == nullptr || id == 0 || id - (Uint32)found->firstGid >= (Uint32)found->tileCount) {
+    // The tilesets are in firstgid order: the last one starting at or before id holds it.
+    const std::vector<MapTileset>::const_reverse_iterator it =
+        std::find_if(map->tilesets.rbegin(), map->tilesets.rend(),
+                     [id](const MapTileset& ts) { return (Uint32)ts.firstGid <= id; });
+    if (it == map->tilesets.rend() || id == 0 ||
+        id - (Uint32)it->firstGid >= (Uint32)it->tileCount) {
         return nullptr;
     }
-    return found;
+    return &*it;
 }
 
 const MapTile* MapFindTile(const MapTileset* tileset, int localId) {
-    for (const MapTile& t : tileset->tiles) {
-        if (t.id == localId) {
-            return &t;
-        }
-    }
-    return nullptr;
+    const std::vector<MapTile>::const_iterator it =
+        std::find_if(tileset->tiles.begin(), tileset->tiles.end(),
+                     [localId](const MapTile& t) { return t.id == localId; });
+    return it == tileset->tiles.end() ? nullptr : &*it;
 }
 
 const MapProperty* MapFindProperty(const std::vector<MapProperty>& props, const char* name) {
-    for (const MapProperty& p : props) {
-        if (p.name == name) {
-            return &p;
-        }
-    }
-    return nullptr;
+    const std::vector<MapProperty>::const_iterator it = std::find_if(
+        props.begin(), props.end(), [name](const MapProperty& p) { return p.name == name; });
+    return it == props.end() ? nullptr : &*it;
 }
 
 std::string MapDirOf(const std::string& path) {
@@ -311,6 +308,27 @@ bool MapParseGid(const std::string& text, Uint32* out) {
     return true;
 }
 
+// A name may hold a line break or another control character; the line shows it escaped.
+static std::string oneLine(const std::string& line) {
+    std::string out;
+    for (const char c : line) {
+        const unsigned char u = (unsigned char)c;
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (u < 0x20 || u == 0x7F) {
+            static const char hex[] = "0123456789ABCDEF";
+            out += std::string("\\x") + hex[u >> 4] + hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 static std::string extensionOf(const std::string& path) {
     const size_t dot = path.find_last_of('.');
     const size_t slash = path.find_last_of("/\\");
@@ -339,7 +357,17 @@ static FileFormat formatOf(const std::string& path, const char* xmlExt) {
     return FORMAT_UNKNOWN;
 }
 
+// Only regular files: a path naming a device or a pipe would block or never end.
 static int readWholeFile(const std::string& path, std::string* text, std::string* why) {
+    struct stat info = {};
+    if (stat(path.c_str(), &info) != 0) {
+        *why = strerror(errno);
+        return 1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        *why = "not a regular file";
+        return 1;
+    }
     FILE* f = fopen(path.c_str(), "rb");
     if (f == nullptr) {
         *why = strerror(errno);
@@ -1245,10 +1273,11 @@ static int tilesetForTemplate(LoadState* s, const std::string& templatePath,
     MapTileset ts;
     std::string trans;
     if (!raw.source.empty()) {
-        for (const MapTileset& own : map->tilesets) {
-            if (own.file == raw.tileset.file) {
-                return own.firstGid;
-            }
+        const std::vector<MapTileset>::const_iterator own =
+            std::find_if(map->tilesets.begin(), map->tilesets.end(),
+                         [&raw](const MapTileset& t) { return t.file == raw.tileset.file; });
+        if (own != map->tilesets.end()) {
+            return own->firstGid;
         }
         const LoadedTileset* loaded = loadTilesetFile(s, templatePath, MapTilesetPlace(raw.source),
                                                       raw.source, raw.tileset.file);

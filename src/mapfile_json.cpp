@@ -482,14 +482,19 @@ static void readTileset(const JsonFile& f, const Json& node, MapRawTileset* out)
     }
 }
 
+static std::string layerType(const JsonFile& f, const std::string& place, const Json& node) {
+    std::string kind;
+    getText(f, place, node, "type", &kind);
+    return kind;
+}
+
 static void readLayers(const JsonFile& f, const Json& list, int parent, int depth, MapRawMap* out) {
     for (const Json& node : list) {
         MapRawLayer layer;
         layer.parent = parent;
         getText(f, "map", node, "name", &layer.name);
         const std::string place = MapLayerPlace(layer.name);
-        std::string kind;
-        getText(f, place, node, "type", &kind);
+        const std::string kind = layerType(f, place, node);
         if (kind == "tilelayer") {
             layer.kind = MAP_RAW_TILES;
         } else if (kind == "imagelayer") {

@@ -740,6 +740,11 @@ std::vector<RefusalCase> Refusals() {
                                           "encoding=\"csv\">1,1,1,1,1,1</data></layer>\n")}},
          "map.tmx",
          {"map.tmx: layer \"floor\": the layer is 3 x 2 cells; the map is 2 x 2"}},
+        {"a line break in a name",
+         {{"map.tmj", R"({"orientation":"orthogonal","width":2,"height":2,"tilewidth":16,
+            "tileheight":16,"layers":[{"type":"strange","name":"a\nb"}]})"}},
+         "map.tmj",
+         {"map.tmj: layer \"a\\nb\": unknown layer type \"strange\""}},
         {"transparent colour",
          {{"map.tmx", TmxWith(SQUARE, " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" "
                                       "tileheight=\"16\" tilecount=\"4\" columns=\"2\"><image "
