@@ -7,7 +7,7 @@ CMAKE_ARGS ?=
 # Debian packages the build and the tests need; only the missing ones are installed.
 PKGS_BUILD := g++ cmake make libsdl1.2-dev libstb-dev libpugixml-dev nlohmann-json3-dev googletest \
 	libgtest-dev
-PKGS_TEST  := python3 xvfb xdotool x11-utils x11-apps libsdl1.2-compat desktop-file-utils
+PKGS_TEST  := python3 xvfb xdotool x11-utils x11-apps libsdl1.2-compat desktop-file-utils tiled
 PKGS_HYGIENE := clang-format cppcheck
 # The Windows build (make windows) and its tests under Wine.
 PKGS_WINDOWS      := g++-mingw-w64-x86-64 dpkg-dev python3

@@ -2,6 +2,8 @@
 // in a real window and in an off-screen surface at every window preset and at 1920 x 1080,
 // set against the memory floor of the bytes a frame must write; then the instructions of one
 // frame under callgrind and the CPU that the running game uses. bench/run.sh gives it a display.
+// Map rooms: loading the largest map the engine takes, and the frame of a room with four tile
+// layers (two over the player) against the classroom's frame in the same scene and the same run.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -23,6 +25,8 @@
 
 #include "bitflag.h"
 #include "game.h"
+#include "mapfile.h"
+#include "maproom.h"
 #include "statusflag.h"
 
 enum {
@@ -42,6 +46,11 @@ enum Scene {
 };
 
 constexpr double BATCH_NS = 2e6; // wall time of one measured batch
+constexpr double FRAME_PERIOD_MS = 33.0;
+// The largest map the engine takes: 64 x 64 cells of 32 pixels, four zlib layers, two tilesets.
+constexpr const char* LARGEST_MAP = "bench/maps/largest.tmx";
+// A map room filling the world screen: four tile layers, the upper two over the player.
+constexpr const char* FRAME_MAP = "bench/maps/frame.tmx";
 
 constexpr size_t BYTES_PER_PIXEL = 4; // the window's depth under Xvfb -screen 0 WxHx24
 
@@ -69,12 +78,16 @@ typedef struct Span {
 } Span;
 
 static GameState game = {}; // the one game state; static, as the game's entry keeps it
+// The frame figures of this run by room, scene, target and size, for the map room's ratio.
+static std::map<std::string, double> frameMs;
 static pid_t serverPid = 0; // the X server, from QUENDRAVIL_BENCH_XPID; 0 when unknown
 // Milliseconds of the memory floor per size, filled by the floor benchmarks of this run.
 static std::map<std::pair<int, int>, double> floorMs;
 
 static void runFrame(GameState* st);
 static void openDialogue(GameState* st);
+static bool playMap(const char* path);
+static void printMapRatios(void);
 template <typename Fn> static int quietly(Fn fn);
 static Span measureFloor(int w, int h, benchmark::State* state);
 static void reportFrame(benchmark::State& state, int w, int h, Span span);
@@ -111,7 +124,7 @@ static void BM_Floor(benchmark::State& state, BenchSize size) {
 
 // The full demo frame in the real window, with what it sends to the display; the scene says
 // what changes between frames, from nothing to everything.
-static void BM_FrameWindow(benchmark::State& state, BenchSize size, Scene scene) {
+static void BM_FrameWindow(benchmark::State& state, BenchSize size, Scene scene, std::string key) {
     if (quietly([size] { return setVideoRes(&game, size.w, size.h, WINDOW_RESIZABLE); }) != 0 ||
         game.screen->w != size.w || game.screen->h != size.h) {
         state.SkipWithError("the window size was refused");
@@ -122,12 +135,15 @@ static void BM_FrameWindow(benchmark::State& state, BenchSize size, Scene scene)
         return;
     }
     openDialogue(&game);
-    reportFrame(state, size.w, size.h, timeFrames(state, scene));
+    Span span = timeFrames(state, scene);
+    frameMs[key] = span.cpuMs;
+    reportFrame(state, size.w, size.h, span);
 }
 
 // The same frame drawn into a 32-bit software surface of the window's format. SDL_Flip of a
 // surface that is not the video surface updates nothing, so this is the frame without the flip.
-static void BM_FrameOffscreen(benchmark::State& state, BenchSize size, Scene scene) {
+static void BM_FrameOffscreen(benchmark::State& state, BenchSize size, Scene scene,
+                              std::string key) {
     SDL_PixelFormat* pf = game.vScreen480->format;
     SDL_Surface* off = SDL_CreateRGBSurface(SDL_SWSURFACE, size.w, size.h, pf->BitsPerPixel,
                                             pf->Rmask, pf->Gmask, pf->Bmask, pf->Amask);
@@ -144,7 +160,61 @@ static void BM_FrameOffscreen(benchmark::State& state, BenchSize size, Scene sce
     game.screen = window;
     SetFlag(&game.statusFlags, STATUS_WINDOW_RESIZED);
     SDL_FreeSurface(off);
+    frameMs[key] = span.cpuMs;
     reportFrame(state, size.w, size.h, span);
+}
+
+// Loading a map as the game does (LoadMapRoom: the files, the PNG decoding, the layers composed
+// into the pictures under and over the player, the room built), set against the frame period;
+// withPictures false reads the files alone (LoadMapFile).
+static void BM_MapLoad(benchmark::State& state, bool withPictures) {
+    static Room room = {};
+    static MapRoom mapRoom = {};
+    double totalMs = 0.0;
+    long loads = 0;
+    for (auto _ : state) {
+        const double t0 = nowNs(CLOCK_MONOTONIC);
+        MapReport report;
+        int failed = 0;
+        if (withPictures) {
+            failed = LoadMapRoom(LARGEST_MAP, &room, &mapRoom, &report);
+        } else {
+            MapDesc desc;
+            failed = LoadMapFile(LARGEST_MAP, &desc, &report);
+            benchmark::DoNotOptimize(desc.layers.data());
+        }
+        totalMs += (nowNs(CLOCK_MONOTONIC) - t0) / 1e6;
+        loads++;
+        if (failed != 0) {
+            state.SkipWithError(
+                (report.lines.empty() ? std::string("the map did not load") : report.lines[0])
+                    .c_str());
+            break;
+        }
+    }
+    if (withPictures) {
+        FreeMapRoom(&room, &mapRoom);
+        memset(&room, 0, sizeof(room));
+        memset(&mapRoom, 0, sizeof(mapRoom));
+    }
+    if (loads > 0) {
+        state.counters["ms_per_load"] = totalMs / (double)loads;
+        state.counters["frame_periods"] = totalMs / (double)loads / FRAME_PERIOD_MS;
+    }
+}
+
+// The frame in the map room: the game is switched to it once, after every classroom frame.
+static void BM_MapFrame(benchmark::State& state, BenchSize size, Scene scene, bool window,
+                        std::string key) {
+    if (!playMap(FRAME_MAP)) {
+        state.SkipWithError("the benchmark's map room did not load");
+        return;
+    }
+    if (window) {
+        BM_FrameWindow(state, size, scene, key);
+    } else {
+        BM_FrameOffscreen(state, size, scene, key);
+    }
 }
 
 // Instructions per frame at 640 x 480 in the real window, counted by callgrind in a child.
@@ -266,12 +336,31 @@ int main(int argc, char** argv) {
         const std::pair<Scene, const char*> scenes[] = {
             {SCENE_STILL, "/"}, {SCENE_TYPING, "_typing/"}, {SCENE_REPAINT, "_repaint/"}};
         for (const auto& [scene, kind] : scenes) {
-            benchmark::RegisterBenchmark(("frame_window" + std::string(kind) + tag).c_str(),
-                                         BM_FrameWindow, s, scene)
+            const std::string window = "frame_window" + std::string(kind) + tag;
+            const std::string offscreen = "frame_offscreen" + std::string(kind) + tag;
+            benchmark::RegisterBenchmark(window.c_str(), BM_FrameWindow, s, scene, window)
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("frame_offscreen" + std::string(kind) + tag).c_str(),
-                                         BM_FrameOffscreen, s, scene)
+            benchmark::RegisterBenchmark(offscreen.c_str(), BM_FrameOffscreen, s, scene, offscreen)
                 ->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::RegisterBenchmark("map_load_largest", BM_MapLoad, true)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("map_read_largest", BM_MapLoad, false)
+        ->Unit(benchmark::kMillisecond);
+    // After every classroom frame: from here on the game plays the map room.
+    for (const BenchSize& s : {BenchSize{RES_WIDTH, RES_HEIGHT}, BenchSize{1920, 1080}}) {
+        const std::string tag = std::to_string(s.w) + "x" + std::to_string(s.h);
+        const std::pair<Scene, const char*> scenes[] = {{SCENE_STILL, "/"},
+                                                        {SCENE_REPAINT, "_repaint/"}};
+        for (const auto& [scene, kind] : scenes) {
+            for (const bool window : {true, false}) {
+                const std::string key =
+                    std::string(window ? "frame_window" : "frame_offscreen") + kind + tag;
+                benchmark::RegisterBenchmark(("map_" + key).c_str(), BM_MapFrame, s, scene, window,
+                                             "map_" + key)
+                    ->Unit(benchmark::kMillisecond);
+            }
         }
     }
     benchmark::RegisterBenchmark("instructions/640x480", BM_Instructions, false)
@@ -285,6 +374,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    printMapRatios();
 
     FreeGame(&game);
     SDL_Quit();
@@ -310,6 +400,38 @@ static void openDialogue(GameState* st) {
     st->textbox.charsDrawn = st->room.msgs[longest].msg.len;
     SetFlag(&st->statusFlags, STATUS_IS_CUTSCENE);
     ClearFlag(&st->statusFlags, STATUS_DRAW_GIZMOS);
+}
+
+// Switches the game to the map's room (once: the map is read and InitGame takes it), leaving the
+// classroom's frames to the benchmarks registered before.
+static bool playMap(const char* path) {
+    if (GetLiveMapRoom(&game) != NULL) {
+        return true;
+    }
+    if (SetGameMap(&game, path) != 0 || quietly([] { return InitGame(&game); }) != 0) {
+        return false;
+    }
+    return GetLiveMapRoom(&game) != NULL;
+}
+
+// The map room's frame over the classroom's, per scene, target and size, where both ran.
+static void printMapRatios(void) {
+    bool header = false;
+    for (const auto& [key, ms] : frameMs) {
+        if (key.rfind("map_", 0) != 0) {
+            continue;
+        }
+        auto classroom = frameMs.find(key.substr(4));
+        if (classroom == frameMs.end() || classroom->second <= 0.0) {
+            continue;
+        }
+        if (!header) {
+            printf("\nmap room (four tile layers, two over the player) / classroom, same scene:\n");
+            header = true;
+        }
+        printf("  %-32s %7.3f ms / %7.3f ms = %.2f\n", classroom->first.c_str(), ms,
+               classroom->second, ms / classroom->second);
+    }
 }
 
 // The game's console lines (start-up, mode changes) kept out of the benchmark's table.

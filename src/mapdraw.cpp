@@ -21,8 +21,10 @@ enum : Uint32 {
 
 // How a layer's pixels are changed before they are laid down: tint multiplies each colour
 // channel, alpha scales the pixel's own alpha (opacity times the tint's alpha). plain: neither.
+// tinted: the layer has a tint other than opaque white.
 typedef struct Paint {
     bool plain;
+    bool tinted;
     Uint32 tint[3]; // red, green, blue multipliers, 0 to 255
     float alpha;    // 0 to 1
 } Paint;
@@ -324,7 +326,8 @@ static Paint layerPaint(const MapLayer* layer) {
     p.tint[1] = (layer->tint >> 8) & 0xFFu;
     p.tint[2] = layer->tint & 0xFFu;
     p.alpha = std::clamp(layer->opacity, 0.0f, 1.0f) * (float)(layer->tint >> 24) / 255.0f;
-    p.plain = p.alpha >= 1.0f && (layer->tint & 0x00FFFFFFu) == 0x00FFFFFFu;
+    p.tinted = layer->tint != 0xFFFFFFFFu;
+    p.plain = p.alpha >= 1.0f && !p.tinted;
     return p;
 }
 
@@ -336,11 +339,22 @@ static int roundPixel(float v) {
 
 static Uint32 paintPixel(Uint32 s, Uint32 d, const Paint* paint) {
     if (!paint->plain) {
-        const Uint32 r = (((s >> 16) & 0xFFu) * paint->tint[0] + 127) / 255;
-        const Uint32 g = (((s >> 8) & 0xFFu) * paint->tint[1] + 127) / 255;
-        const Uint32 b = ((s & 0xFFu) * paint->tint[2] + 127) / 255;
-        const Uint32 a = (Uint32)std::lround((float)(s >> 24) * paint->alpha);
-        s = a << 24 | r << 16 | g << 8 | b;
+        const Uint32 sa = s >> 24;
+        Uint32 rgb = s & 0x00FFFFFFu;
+        if (paint->tinted) {
+            // Tiled tints a picture by multiplying its premultiplied pixels with the tint's
+            // colour over an opaque ground, then cutting the result back to the pixel's alpha:
+            // what a translucent pixel lets through takes the tint's colour. Straight, a
+            // channel c of alpha a becomes T * (c * a + 255 * (255 - a)) / 255^2.
+            rgb = 0;
+            for (int k = 0; k < 3; k++) {
+                const Uint32 c = (s >> (16 - 8 * k)) & 0xFFu;
+                const Uint32 t = (paint->tint[k] * (c * sa + 255u * (255u - sa)) + 32512u) / 65025u;
+                rgb |= t << (16 - 8 * k);
+            }
+        }
+        const Uint32 a = (Uint32)std::lround((float)sa * paint->alpha);
+        s = a << 24 | rgb;
     }
     const Uint32 a = s >> 24;
     if (a == 0) {

@@ -1051,8 +1051,10 @@ static int inflateInto(const std::vector<unsigned char>& in, const std::string& 
             *what = "gzip tile data is damaged (its header)";
             return 1;
         }
+        // The deflate stream ends itself; the trailer stays in the input because the inflater
+        // reads a little ahead of the last code and fails when the input ends right after it.
         const int got = stbi_zlib_decode_noheader_buffer(
-            (char*)out->data(), limit, (const char*)in.data() + at, (int)(in.size() - at - 8));
+            (char*)out->data(), limit, (const char*)in.data() + at, (int)(in.size() - at));
         if (got < 0 || got == limit) {
             *what = "gzip tile data is damaged, or inflates past the largest layer (" +
                     std::to_string(limit - 1) + " bytes)";

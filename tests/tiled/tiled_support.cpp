@@ -1,0 +1,121 @@
+// Helpers of the checks against Tiled itself: Tiled's programs run as children with the
+// offscreen Qt platform and a private runtime folder, the list of map files, pixel reads.
+#include "tiled_support.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+ScratchFolder::ScratchFolder() {
+    char pattern[] = "/tmp/quendravil-tiled-XXXXXX";
+    if (mkdtemp(pattern) == NULL) {
+        abort();
+    }
+    path = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+ToolRun RunTiledTool(const std::vector<std::string>& argv, const std::filesystem::path& scratch) {
+    ToolRun run;
+    const std::filesystem::path runtime = scratch / "xdg-runtime";
+    const std::filesystem::path log = scratch / "tool-output.txt";
+    std::filesystem::create_directories(runtime);
+    chmod(runtime.c_str(), 0700);
+    std::vector<char*> args;
+    for (const std::string& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(NULL);
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        return run;
+    }
+    if (pid == 0) {
+        const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+            close(fd);
+        }
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.output = text.str();
+    return run;
+}
+
+std::filesystem::path TestMapFolder(void) {
+    return std::filesystem::path(QUENDRAVIL_TESTDATA_DIR) / "maps";
+}
+
+// A JSON file is a map when its top level says "type": "map"; tilesets and templates say
+// otherwise. A plain text search is enough for the files Tiled writes.
+static bool jsonIsMap(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+    size_t at = s.find("\"type\"");
+    while (at != std::string::npos) {
+        size_t v = s.find_first_not_of(" \t\r\n:", at + 6);
+        if (v != std::string::npos && s.compare(v, 5, "\"map\"") == 0) {
+            return true;
+        }
+        at = s.find("\"type\"", at + 6);
+    }
+    return false;
+}
+
+std::vector<std::filesystem::path> ListMapFiles(const std::vector<std::filesystem::path>& folders) {
+    std::vector<std::filesystem::path> maps;
+    for (const std::filesystem::path& folder : folders) {
+        if (!std::filesystem::is_directory(folder)) {
+            continue;
+        }
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file()) {
+                continue;
+            }
+            if (ext == ".tmx" || ext == ".tmj" || (ext == ".json" && jsonIsMap(entry.path()))) {
+                maps.push_back(entry.path());
+            }
+        }
+    }
+    std::sort(maps.begin(), maps.end());
+    return maps;
+}
+
+void ReadRgba(SDL_Surface* s, int x, int y, Uint8 rgba[4]) {
+    const int bpp = s->format->BytesPerPixel;
+    const Uint8* p = (const Uint8*)s->pixels + y * s->pitch + x * bpp;
+    Uint32 value = 0;
+    if (bpp == 4) {
+        std::memcpy(&value, p, 4);
+    } else {
+        value = (Uint32)p[0] | ((Uint32)p[1] << 8) | ((Uint32)p[2] << 16);
+    }
+    SDL_GetRGBA(value, s->format, &rgba[0], &rgba[1], &rgba[2], &rgba[3]);
+}

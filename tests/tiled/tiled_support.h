@@ -1,0 +1,40 @@
+// Helpers of the checks against Tiled itself: running `tiled` and `tmxrasterizer` headless into
+// a scratch folder, the test maps, and surfaces read pixel by pixel.
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+// A folder of its own under /tmp, removed with everything in it when the value goes.
+struct ScratchFolder {
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::filesystem::path path;
+};
+
+// What a finished program left behind.
+struct ToolRun {
+    int status = -1;    // exit status; 127 when the program could not be started
+    std::string output; // its standard output and error together
+};
+
+// Runs one of Tiled's programs (argv[0] looked up in PATH) without a display, with its runtime
+// folder inside scratch; waits for it.
+ToolRun RunTiledTool(const std::vector<std::string>& argv, const std::filesystem::path& scratch);
+// The folder of the test maps, tests/data/maps.
+std::filesystem::path TestMapFolder(void);
+// Every map file under the given folders: .tmx, .tmj, and .json whose top level is a map.
+std::vector<std::filesystem::path> ListMapFiles(const std::vector<std::filesystem::path>& folders);
+// Straight-alpha components of a pixel of any 24- or 32-bit surface (alpha 255 without one).
+void ReadRgba(SDL_Surface* s, int x, int y, Uint8 rgba[4]);
