@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "camera.h"
 #include "input.h"
 #include "maproom.h"
 #include "player.h"
@@ -59,6 +60,7 @@ typedef struct GameState {
     Uint32 vPad;             // virtual pad: InputButton bits
     Uint32 statusFlags;      // status word: StatusFlag bits
     GameMap map;             // the map being played, if any
+    Camera camera;           // the view of the last frame drawn in a map room
 } GameState;
 
 // Timing of the last completed frame.
