@@ -215,7 +215,7 @@ TEST(MapCameraSmallRoom, CentredOnBlack) {
     FreeGame(st.get());
 }
 
-// The window after a walk that scrolls both ways, against tests/golden/map_scrolled.png;
+// The window after a walk that scrolls both ways, against tests/golden/maps/map_scrolled.png;
 // QUENDRAVIL_GOLDEN_UPDATE=1 writes the reference when it is missing.
 TEST_F(MapCamera, ScrolledFrameMatchesItsReference) {
     PushKey(SDLK_RIGHT, true);
@@ -223,7 +223,7 @@ TEST_F(MapCamera, ScrolledFrameMatchesItsReference) {
     for (int i = 0; i < 20; i++) {
         RunFrame(st.get());
     }
-    const std::string ref = SourcePath("tests/golden/map_scrolled.png");
+    const std::string ref = SourcePath("tests/golden/maps/map_scrolled.png");
     SDL_Surface* window = st->screen;
     const char* update = getenv("QUENDRAVIL_GOLDEN_UPDATE");
     SDL_Surface* expected = STBIMG_Load(ref.c_str());
