@@ -1,6 +1,6 @@
 // The game shell's spine: start-up and the F6 reload (InitGame), the fixed 33 ms frame with its
-// update and composition, and the event handler with its developer keys. The video mode and the
-// scaling live in video.cpp, the copy into the window in present.cpp, the demo room's content
+// update and composition, and the event handler with its developer keys. The video mode lives
+// in video.cpp, the scaling and the copy into the window in present.cpp, the demo room's content
 // in demoroom.cpp.
 #include "game.h"
 
@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "bitflag.h"
+#include "pictures.h"
 #include "present.h"
 #include "statusflag.h"
 #include "utils.h"
@@ -66,8 +67,6 @@ extern "C" int InitGame(GameState* state) {
 
     state->statusFlags = 0;
     state->vPad = 0;
-    // The reload's own mode change raised the resize flag that the line above cleared.
-    PresentWhole();
 
     keepFirstError(&err, InitFonts(&state->fonts));
     keepFirstError(&err, InitPlayer(&state->player));
@@ -83,8 +82,8 @@ extern "C" int InitGame(GameState* state) {
     memset(&state->room, 0, sizeof(state->room));
     FillDemoRoom(&state->room);
     SDL_FreeSurface(slopegfx);
-    slopegfx = LoadImage("res-temp/slope.png");
-    keepFirstError(&err, InitRoom(&state->room, "res/rip/bg/tovrelclass.png", ROOM_SHEET_WHOLE));
+    slopegfx = LoadImage(PicturePath(PICTURE_SLOPE));
+    keepFirstError(&err, InitRoom(&state->room, PicturePath(PICTURE_BACKGROUND), ROOM_SHEET_WHOLE));
 
     return err;
 }
@@ -170,6 +169,7 @@ void FreeGame(GameState* state) {
     }
     SDL_FreeSurface(slopegfx);
     slopegfx = NULL;
+    // Whatever window and overlay the presentation sees next, it starts with a whole copy.
     PresentWhole();
 }
 
@@ -232,7 +232,7 @@ int drawGame(GameState* state) {
         DrawText(quitText, &state->fonts, state->vScreen480, FONT_MAIN_DW, Vec2{0.0f, 0.0f});
     }
 
-    err = PresentOverlay(state);
+    err = drawVScreenScaled(state);
     return err;
 }
 

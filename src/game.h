@@ -10,6 +10,7 @@
 #include "textbox.h"
 #include "textdraw.h"
 #include "ticks.h"
+#include "video.h"
 
 enum {
     RES_WIDTH = 640,        // overlay screen width; the window's width at start-up
@@ -92,21 +93,12 @@ const MapRoom* GetLiveMapRoom(const GameState* state);
 // Releases every surface the game state and the shell hold; the window stays SDL's.
 void FreeGame(GameState* state);
 // The frame's two halves, callable without the sleep (tests, soak runs, benchmarks). drawGame
-// presents the overlay through present.h: nothing else may draw into the window between frames.
+// shows the overlay through drawVScreenScaled (video.h): nothing else may draw into the window
+// between frames. setVideoRes, drawVScreenScaled and toggleFullscreen are declared in video.h.
 int updateGame(GameState* state);
 int drawGame(GameState* state);
 // Drains SDL's event queue into the status word, the pad and the developer keys.
 void handleEvents(GameState* state);
-// Sets a video mode; 1 when SDL refuses it (the previous mode is then asked for again).
-int setVideoRes(GameState* state, int width, int height, Uint32 flags);
-// Scales the overlay screen into the window at 4:3, centred.
-int drawVScreenScaled(GameState* state);
-// F4: full screen at the largest mode, or back to a 640 x 480 window.
-void toggleFullscreen(GameState* state);
-// Where drawVScreenScaled last placed the overlay in the window, and at what scale.
-void GetOverlayPlacement(Vec2* pos, float* scale);
-// drawVScreenScaled works the scaling out again before its next copy.
-void RescaleOverlay(void);
 // Clears the pressed pad bits and the resize signal, as the end of every frame does.
 void endFrame(GameState* state);
 // Fills ri's duration, sleep and rate for a frame that ran from tick start to tick end.

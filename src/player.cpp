@@ -7,6 +7,7 @@
 
 #include "bitflag.h"
 #include "input.h"
+#include "pictures.h"
 #include "statusflag.h"
 #include "ticks.h"
 #include "utils.h"
@@ -48,8 +49,8 @@ static void updateCounters(Player* p, SDL_bool isMoving);
 int InitPlayer(Player* p) {
     SDL_Surface* oldLw = p->lwSprite;
     SDL_Surface* oldDw = p->dwSprite;
-    p->lwSprite = LoadImage("res/edit/spr/mainchara-lw.png");
-    p->dwSprite = LoadImage("res/rip/spr/mainchara-dw.png");
+    p->lwSprite = LoadImage(PicturePath(PICTURE_SPRITES_LW));
+    p->dwSprite = LoadImage(PicturePath(PICTURE_SPRITES_DW));
     // A reload loads the sheets anew; the ones they replace would otherwise be lost. Both are
     // NULL at the first start, where the game state is zero-filled.
     SDL_FreeSurface(oldLw);

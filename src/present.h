@@ -1,12 +1,15 @@
 // Presenting the finished overlay screen in the window, the one step of a frame that faces the
-// display. Each platform has its own presentation behind these two functions.
+// display. It sees only the two surfaces, and keeps from frame to frame how the overlay is
+// scaled into the window and what the window shows of it.
 #pragma once
 
-#include "game.h"
+#include <SDL.h>
 
-// Shows this frame's overlay in the window, letterboxed between black bands: the result of
-// drawVScreenScaled, 0 or SDL's non-zero code. Nothing else may draw into the window between
-// frames: a frame may rewrite only what changed since the last.
-int PresentOverlay(GameState* state);
-// The next PresentOverlay copies the whole overlay, its scaling worked out again.
+// Shows the overlay in the window at the largest scale that keeps its shape, centred between
+// black bands, and sends it to the display. The first frame into a window, and the first after
+// PresentWhole, works the scaling out and copies the whole overlay; later frames rewrite and
+// send only the rows that changed, or nothing. 0, or the whole copy's non-zero result. Nothing
+// else may draw into the window between frames.
+int PresentOverlay(SDL_Surface* window, SDL_Surface* overlay);
+// The next PresentOverlay works the scaling out again and copies the whole overlay.
 void PresentWhole(void);

@@ -5,6 +5,8 @@
 #include "render.h"
 
 #include <cstring>
+
+#include "pixels.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -20,14 +22,6 @@ enum {
     STRETCH_MAX_RUN = 2 * STRETCH_STORE_PIXELS,
     // A 16.16 fixed-point one.
     FIXED_ONE = 0x10000,
-};
-
-// The layout of the game's 32-bit pictures with their own alpha.
-enum : Uint32 {
-    ARGB_ALPHA = 0xFF000000u,
-    ARGB_RED = 0x00FF0000u,
-    ARGB_GREEN = 0x0000FF00u,
-    ARGB_BLUE = 0x000000FFu,
 };
 
 // Flags under which a picture is something other than plain pixels to copy.
@@ -91,7 +85,6 @@ static void blend16(const Uint32* src, Uint16* dst, int w, const Layout16* l);
 static void blendChannels(const Uint8* src, Uint8* dst, int w, const Channels* sc,
                           const Channels* dc);
 static Channels channelsOf(const SDL_PixelFormat* f);
-static Uint32 readPixel(const Uint8* p, int bytes);
 static bool stretchRectsValid(SDL_Surface* src, const PixelRect* sr, SDL_Surface* dst,
                               const PixelRect* dr, bool report);
 static void stretchAny(SDL_Surface* src, const PixelRect* sr, SDL_Surface* dst, const PixelRect* dr,
@@ -104,8 +97,6 @@ static void mapColumns(int srcW, int dstW);
 static int planRuns(int dstW, int* storePixels);
 static void writeRunRow(const Uint32* in, Uint32* out, int dstW, int runSources, int storePixels);
 static void fillRow(Uint8* row, int bytesPerPixel, int w, Uint32 colour);
-static int maskShift(Uint32 mask);
-static int maskLoss(Uint32 mask);
 
 SDL_bool RenderCanBlit(SDL_Surface* src, SDL_Surface* dst) {
     return blendKind(src, dst) != BLEND_NONE || copyFits(src, dst) ? SDL_TRUE : SDL_FALSE;
@@ -213,18 +204,24 @@ int RenderStretch(SDL_Surface* src, const PixelRect* srcRect, SDL_Surface* dst,
     return 0;
 }
 
+SDL_bool RenderCanStretchRows(SDL_Surface* src, SDL_Surface* dst, const PixelRect* dstRect) {
+    if (src == NULL || dst == NULL || dstRect == NULL || !RenderCanStretch(src, dst)) {
+        return SDL_FALSE;
+    }
+    const PixelRect sr = {0, 0, (Uint16)src->w, (Uint16)src->h};
+    return stretchRectsValid(src, &sr, dst, dstRect, false) && dstRect->w != 0 && dstRect->h != 0 &&
+                   sr.w != 0 && sr.h != 0 && sr.w <= STRETCH_MAX_SOURCE_SIDE &&
+                   sr.h <= STRETCH_MAX_SOURCE_SIDE
+               ? SDL_TRUE
+               : SDL_FALSE;
+}
+
 int RenderStretchRows(SDL_Surface* src, SDL_Surface* dst, const PixelRect* dstRect, int firstSource,
                       int lastSource, PixelRect* written) {
-    if (src == NULL || dst == NULL || dstRect == NULL || written == NULL ||
-        !RenderCanStretch(src, dst)) {
+    if (written == NULL || !RenderCanStretchRows(src, dst, dstRect)) {
         return 1;
     }
     const PixelRect sr = {0, 0, (Uint16)src->w, (Uint16)src->h};
-    if (!stretchRectsValid(src, &sr, dst, dstRect, false) || dstRect->w == 0 || dstRect->h == 0 ||
-        sr.w == 0 || sr.h == 0 || sr.w > STRETCH_MAX_SOURCE_SIDE ||
-        sr.h > STRETCH_MAX_SOURCE_SIDE) {
-        return 1;
-    }
     int firstRow = 0;
     int rows = 0;
     stretchAny(src, &sr, dst, dstRect, firstSource, lastSource, &firstRow, &rows);
@@ -285,9 +282,7 @@ int RenderFill(SDL_Surface* dst, const PixelRect* rect, Uint32 colour) {
 }
 
 Uint32 RenderMapRGB(const SDL_PixelFormat* format, Uint8 r, Uint8 g, Uint8 b) {
-    return (Uint32)(r >> maskLoss(format->Rmask)) << maskShift(format->Rmask) |
-           (Uint32)(g >> maskLoss(format->Gmask)) << maskShift(format->Gmask) |
-           (Uint32)(b >> maskLoss(format->Bmask)) << maskShift(format->Bmask) | format->Amask;
+    return PixelMapRGB(format, r, g, b);
 }
 
 // Pixels the renderer may read and write directly: no lock needed, none held, not on a card.
@@ -491,13 +486,13 @@ static void blend16(const Uint32* src, Uint16* dst, int w, const Layout16* l) {
 static void blendChannels(const Uint8* src, Uint8* dst, int w, const Channels* sc,
                           const Channels* dc) {
     for (int i = 0; i < w; i++) {
-        const Uint32 sp = readPixel(src + (size_t)i * 4, 4);
+        const Uint32 sp = PixelRead(src + (size_t)i * 4, 4);
         const Uint32 sA = ((sp & sc->mask[3]) >> sc->shift[3]) << sc->loss[3];
         if (sA == 0) {
             continue;
         }
         Uint8* out = dst + (size_t)i * (size_t)dc->bytes;
-        const Uint32 dp = readPixel(out, dc->bytes);
+        const Uint32 dp = PixelRead(out, dc->bytes);
         Uint32 c[4] = {0, 0, 0, 0};
         for (int k = 0; k < 4; k++) {
             const Uint32 sk = ((sp & sc->mask[k]) >> sc->shift[k]) << sc->loss[k];
@@ -527,22 +522,10 @@ static Channels channelsOf(const SDL_PixelFormat* f) {
     Channels c = {
         f->BytesPerPixel, {f->Rmask, f->Gmask, f->Bmask, f->Amask}, {0, 0, 0, 0}, {0, 0, 0, 0}};
     for (int k = 0; k < 4; k++) {
-        c.shift[k] = maskShift(c.mask[k]);
-        c.loss[k] = maskLoss(c.mask[k]);
+        c.shift[k] = PixelMaskShift(c.mask[k]);
+        c.loss[k] = PixelMaskLoss(c.mask[k]);
     }
     return c;
-}
-
-// A pixel's value from its bytes, little-endian, as SDL reads 2, 3 and 4 bytes.
-static Uint32 readPixel(const Uint8* p, int bytes) {
-    switch (bytes) {
-        case 2:
-            return (Uint32)p[0] | (Uint32)p[1] << 8;
-        case 3:
-            return (Uint32)p[0] | (Uint32)p[1] << 8 | (Uint32)p[2] << 16;
-        default:
-            return (Uint32)p[0] | (Uint32)p[1] << 8 | (Uint32)p[2] << 16 | (Uint32)p[3] << 24;
-    }
 }
 
 // SDL_SoftStretch's checks of the two rectangles, in its order and with its messages.
@@ -750,26 +733,4 @@ static void fillRow(Uint8* row, int bytesPerPixel, int w, Uint32 colour) {
             }
             break;
     }
-}
-
-// Where a channel's lowest bit lies, as SDL computes a format's shifts.
-static int maskShift(Uint32 mask) {
-    int shift = 0;
-    if (mask == 0) {
-        return 0;
-    }
-    while ((mask & 1u) == 0) {
-        mask >>= 1;
-        shift++;
-    }
-    return shift;
-}
-
-// How many of a channel's eight bits the format drops, as SDL computes its losses.
-static int maskLoss(Uint32 mask) {
-    int bits = 0;
-    for (mask >>= maskShift(mask); (mask & 1u) != 0; mask >>= 1) {
-        bits++;
-    }
-    return bits >= 8 ? 0 : 8 - bits;
 }

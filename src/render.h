@@ -34,9 +34,12 @@ SDL_bool RenderCanStretch(SDL_Surface* src, SDL_Surface* dst);
 // where SDL would repeat one pixel or divide by zero.
 int RenderStretch(SDL_Surface* src, const PixelRect* srcRect, SDL_Surface* dst,
                   const PixelRect* dstRect);
+// True when RenderStretchRows draws the whole of src into dstRect of dst: a stretch that
+// RenderStretch would draw in full, neither empty nor outside either surface.
+SDL_bool RenderCanStretchRows(SDL_Surface* src, SDL_Surface* dst, const PixelRect* dstRect);
 // RenderStretch of the whole of src into dstRect, limited to the destination rows that source
 // rows firstSource..lastSource map to; *written gets those rows (w and h 0 when none). Returns 1
-// and draws nothing when the stretch is not one RenderStretch would draw in full.
+// and draws nothing where RenderCanStretchRows is false.
 int RenderStretchRows(SDL_Surface* src, SDL_Surface* dst, const PixelRect* dstRect, int firstSource,
                       int lastSource, PixelRect* written);
 

@@ -5,13 +5,14 @@
 
 #include <cstdio>
 
+#include "pictures.h"
 #include "utils.h"
 
 static SDL_Rect truncatedRect(Rect r);
 
 int InitRoom(Room* r, const char* sheetFile, RoomSheetType sheetType) {
     r->sheet.img = LoadImage(sheetFile);
-    r->slopespr = LoadImage("res-temp/corner-tiles.png");
+    r->slopespr = LoadImage(PicturePath(PICTURE_CORNER_TILES));
     r->sheet.type = sheetType;
 
     if (r->sheet.type == ROOM_SHEET_WHOLE) {

@@ -5,6 +5,7 @@
 
 #include "bitflag.h"
 #include "input.h"
+#include "pictures.h"
 #include "statusflag.h"
 #include "utils.h"
 
@@ -22,7 +23,7 @@ static constexpr Vec2 textStart = {58.0f, 340.0f};
 static RoomMessage CurrentMessage(const Textbox* tb, const RoomMessage* msgs);
 
 int InitTextbox(Textbox* tb) {
-    SDL_Surface* graphic = LoadImage("res-temp/textbox.png");
+    SDL_Surface* graphic = LoadImage(PicturePath(PICTURE_TEXTBOX));
 
     // A reload loads the picture again; the one it replaces would otherwise be lost.
     SDL_FreeSurface(tb->graphic);

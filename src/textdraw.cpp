@@ -5,13 +5,14 @@
 
 #include <cstdio>
 
+#include "pictures.h"
 #include "utils.h"
 
 static SDL_Rect GetCharRect(unsigned char letter);
 
 int InitFonts(Fonts* fonts) {
-    SDL_Surface* lwMain = LoadImage("res/rip/fnt/maintext-lw.png");
-    SDL_Surface* dwMain = LoadImage("res/rip/fnt/maintext-dw.png");
+    SDL_Surface* lwMain = LoadImage(PicturePath(PICTURE_FONT_LW));
+    SDL_Surface* dwMain = LoadImage(PicturePath(PICTURE_FONT_DW));
 
     // A reload loads the sheets again; the ones it replaces would otherwise be lost.
     SDL_FreeSurface(fonts->lwMain);

@@ -11,6 +11,8 @@
 #include "sdlruntime.h"
 
 static bool rendererTakes(bool pairFits);
+static bool rowsStretchRect(SDL_Surface* src, SDL_Surface* dst, Vec2 pos, Vec2 scale,
+                            PixelRect* to);
 static PixelRect pixelRect(const SDL_Rect* r);
 static SDL_Rect sdlRect(const PixelRect* r);
 static void stretchSize(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos, Vec2 scale,
@@ -62,22 +64,17 @@ int BlitSurfaceScaled(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec
     return SDL_SoftStretch(src, srcRect, dst, &dstRect);
 }
 
+SDL_bool CanBlitSurfaceScaledRows(SDL_Surface* src, SDL_Surface* dst, Vec2 pos, Vec2 scale) {
+    PixelRect to = {0, 0, 0, 0};
+    return rowsStretchRect(src, dst, pos, scale, &to) ? SDL_TRUE : SDL_FALSE;
+}
+
 int BlitSurfaceScaledRows(SDL_Surface* src, SDL_Surface* dst, Vec2 pos, Vec2 scale, int first,
                           int last, SDL_Rect* written) {
-    // Only 32-bit windows keep their rows from frame to frame for the presentation to build on.
-    if (src == NULL || dst == NULL || written == NULL || dst->format->BytesPerPixel != 4 ||
-        !rendererTakes(true)) {
+    PixelRect to = {0, 0, 0, 0};
+    if (written == NULL || !rowsStretchRect(src, dst, pos, scale, &to)) {
         return 1;
     }
-    int w = 0;
-    int h = 0;
-    stretchSize(src, NULL, dst, pos, scale, false, &w, &h);
-    // A cut stretch warns on every frame; it is left to the whole stretch, which does.
-    if (w <= 0 || h <= 0 || w != (int)(Uint16)(int)((float)src->w * scale.x) ||
-        h != (int)(Uint16)(int)((float)src->h * scale.y)) {
-        return 1;
-    }
-    const PixelRect to = {(Sint16)(int)pos.x, (Sint16)(int)pos.y, (Uint16)w, (Uint16)h};
     PixelRect rows = {0, 0, 0, 0};
     if (RenderStretchRows(src, dst, &to, first, last, &rows) != 0) {
         return 1;
@@ -159,6 +156,25 @@ static bool rendererTakes(bool pairFits) {
         default:
             return true;
     }
+}
+
+// Where BlitSurfaceScaledRows stretches src into dst, when it may: only 32-bit windows keep their
+// rows from frame to frame for the presentation to build on, and a cut stretch, which warns on
+// every frame, is left to the whole stretch.
+static bool rowsStretchRect(SDL_Surface* src, SDL_Surface* dst, Vec2 pos, Vec2 scale,
+                            PixelRect* to) {
+    if (src == NULL || dst == NULL || dst->format->BytesPerPixel != 4 || !rendererTakes(true)) {
+        return false;
+    }
+    int w = 0;
+    int h = 0;
+    stretchSize(src, NULL, dst, pos, scale, false, &w, &h);
+    if (w <= 0 || h <= 0 || w != (int)(Uint16)(int)((float)src->w * scale.x) ||
+        h != (int)(Uint16)(int)((float)src->h * scale.y)) {
+        return false;
+    }
+    *to = PixelRect{(Sint16)(int)pos.x, (Sint16)(int)pos.y, (Uint16)w, (Uint16)h};
+    return RenderCanStretchRows(src, dst, to) == SDL_TRUE;
 }
 
 // SDL's rectangle in the 16-bit fields it has in SDL 1.2, whatever the headers give it.

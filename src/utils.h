@@ -16,10 +16,13 @@ int BlitSurfaceCoords(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec
 SDL_bool IsOwnAlphaBlit(SDL_Surface* src, SDL_Surface* dst);
 // Nearest-neighbour stretch by scale, cut at dst's right and bottom edges with a warning.
 int BlitSurfaceScaled(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, Vec2 pos, Vec2 scale);
+// True when BlitSurfaceScaledRows draws src into dst at pos and scale: a 32-bit destination, a
+// stretch that dst's edges do not cut, and surfaces and an SDL that the game's own stretch takes.
+// Elsewhere only the whole stretch applies.
+SDL_bool CanBlitSurfaceScaledRows(SDL_Surface* src, SDL_Surface* dst, Vec2 pos, Vec2 scale);
 // BlitSurfaceScaled of the whole of src, limited to the rows of dst that source rows first..last
-// map to; *written gets those rows (w and h 0 when none). Returns 1 and draws nothing where only
-// the whole stretch applies (a stretch cut at dst's edges, surfaces or an SDL that the game's own
-// stretch does not take): the caller then draws it whole.
+// map to; *written gets those rows (w and h 0 when none). Returns 1 and draws nothing where
+// CanBlitSurfaceScaledRows is false: the caller then draws it whole.
 int BlitSurfaceScaledRows(SDL_Surface* src, SDL_Surface* dst, Vec2 pos, Vec2 scale, int first,
                           int last, SDL_Rect* written);
 // The rectangle of dst that BlitSurfaceScaled with the same arguments fills, printing nothing;

@@ -1,29 +1,23 @@
-// The window: setting video modes (with the way back from a refused one), the full-screen
-// switch, and the letterboxed scaling of the overlay screen into whatever window is open.
+// The window: setting video modes (with the way back from a refused one) and the full-screen
+// switch. The scaling of the overlay into whatever window is open, and the copy, belong to the
+// presentation (present.cpp); drawVScreenScaled hands the frame to it.
+#include "video.h"
+
 #include <cstdio>
 
 #include "bitflag.h"
 #include "game.h"
+#include "present.h"
 #include "statusflag.h"
-#include "utils.h"
 
-// Overlay-to-window scaling, kept between frames and recomputed only after a mode change.
-typedef struct ScreenScaling {
-    Vec2 pos;           // top-left corner of the scaled overlay in the window, window pixels
-    float scale;        // factor applied to both dimensions of the overlay
-    SDL_bool landscape; // the window was at least as wide as 4:3 at the last computation
-    SDL_bool resized;   // recompute before the next copy
-} ScreenScaling;
-
-// The window as the game set it up, and how the overlay fits into it.
+// The window as the game set it up.
 typedef struct VideoState {
-    ScreenScaling scaling;
     Uint32 flags; // the flags of the mode in force, asked for again when a later one is refused
     int desktopW; // the desktop's size before the first window, for a display that accepts any
     int desktopH; // full-screen size
 } VideoState;
 
-static VideoState video = {{{0.0f, 0.0f}, 0.0f, SDL_FALSE, SDL_TRUE}, 0, 0, 0};
+static VideoState video = {0, 0, 0};
 
 int setVideoRes(GameState* state, int width, int height, Uint32 flags) {
     if (flags == 0) {
@@ -71,28 +65,11 @@ int setVideoRes(GameState* state, int width, int height, Uint32 flags) {
 }
 
 int drawVScreenScaled(GameState* state) {
-    ScreenScaling* sc = &video.scaling;
     if (CheckFlag(state->statusFlags, STATUS_WINDOW_RESIZED)) {
         ClearFlag(&state->statusFlags, STATUS_WINDOW_RESIZED);
-        sc->resized = SDL_TRUE;
+        PresentWhole();
     }
-    if (sc->resized) {
-        int w = state->screen->w;
-        int h = state->screen->h;
-        sc->landscape = (float)w >= (float)h * 4.0f / 3.0f ? SDL_TRUE : SDL_FALSE;
-        if (sc->landscape) {
-            sc->scale = (float)h / (float)RES_HEIGHT;
-            sc->pos.x = (float)(((double)w - (double)sc->scale * (double)RES_WIDTH) / 2.0);
-            sc->pos.y = 0.0f;
-        } else {
-            sc->scale = (float)w / (float)RES_WIDTH;
-            sc->pos.y = (float)(((double)h - (double)sc->scale * (double)RES_HEIGHT) / 2.0);
-            sc->pos.x = 0.0f;
-        }
-        sc->resized = SDL_FALSE;
-    }
-    return BlitSurfaceScaled(state->vScreen480, NULL, state->screen, sc->pos,
-                             Vec2{sc->scale, sc->scale});
+    return PresentOverlay(state->screen, state->vScreen480);
 }
 
 void toggleFullscreen(GameState* state) {
@@ -123,13 +100,4 @@ void toggleFullscreen(GameState* state) {
         }
     }
     SetFlag(&state->statusFlags, STATUS_WINDOW_RESIZED);
-}
-
-void GetOverlayPlacement(Vec2* pos, float* scale) {
-    *pos = video.scaling.pos;
-    *scale = video.scaling.scale;
-}
-
-void RescaleOverlay(void) {
-    video.scaling.resized = SDL_TRUE;
 }

@@ -1,4 +1,4 @@
-// The page's side of the browser build's window (src/web_sdl.cpp), linked with --js-library:
+// The page's side of the browser build's window (src/web_window.cpp), linked with --js-library:
 // the canvas's size, the one upload of a frame's pixels, the cursor, full screen, and the
 // word to the page that the game has ended.
 mergeInto(LibraryManager.library, {
@@ -50,10 +50,6 @@ mergeInto(LibraryManager.library, {
     canvas.requestFullscreen().catch(function () {
       Module['_webFullscreenRefused']();
     });
-  },
-
-  webFullscreenShown: function () {
-    return document.fullscreenElement === Module['canvas'] ? 1 : 0;
   },
 
   webGameEnded: function (result) {

@@ -3,6 +3,7 @@ launcher is run from / (directly, from a moved prefix and through a symbolic lin
 dummy drivers. The game runs until it is stopped; a good start shows the video line and no
 picture that failed to load."""
 import configparser
+import json
 import os
 import signal
 import subprocess
@@ -14,11 +15,10 @@ from pathlib import Path
 
 CMAKE, BUILD = sys.argv[1], sys.argv[2]
 VIDEO_LINE = "setVideoRes: Changing screen resolution to 640 x 480"
-PICTURES = [
-    "res/edit/spr/mainchara-lw.png", "res/rip/spr/mainchara-dw.png",
-    "res/rip/bg/tovrelclass.png", "res/rip/fnt/maintext-lw.png", "res/rip/fnt/maintext-dw.png",
-    "res-temp/corner-tiles.png", "res-temp/slope.png", "res-temp/textbox.png",
-]
+# The game's picture table, as the build writes it for the tests (tests/unit/picture_table.cpp).
+with open(os.environ["QUENDRAVIL_PICTURES_JSON"], encoding="utf-8") as table:
+    PICTURES = [p["path"] for p in json.load(table)["pictures"]]
+assert PICTURES, "the picture table is empty"
 RUN_FOR = 1.5
 
 

@@ -2,6 +2,7 @@
 // transparency that the sprite, font, slope, corner-tile and dialogue-box layouts rely on.
 #include <gtest/gtest.h>
 
+#include "pictures.h"
 #include "support.h"
 #include "utils.h"
 
@@ -19,21 +20,21 @@ enum PictureLayout {
 
 struct PictureCase {
     const char* name;
-    const char* path;
+    PictureFile picture;
     int w;
     int h;
     PictureLayout layout;
 };
 
 const PictureCase PICTURES[] = {
-    {"SpritesLightWorld", "res/edit/spr/mainchara-lw.png", 76, 152, LAYOUT_SPRITES},
-    {"SpritesDarkWorld", "res/rip/spr/mainchara-dw.png", 76, 152, LAYOUT_SPRITES},
-    {"Background", "res/rip/bg/tovrelclass.png", 320, 240, LAYOUT_BACKGROUND},
-    {"Slope", "res-temp/slope.png", 20, 20, LAYOUT_SLOPE},
-    {"CornerTiles", "res-temp/corner-tiles.png", 80, 20, LAYOUT_CORNER_TILES},
-    {"FontLightWorld", "res/rip/fnt/maintext-lw.png", 510, 297, LAYOUT_FONT},
-    {"FontDarkWorld", "res/rip/fnt/maintext-dw.png", 510, 297, LAYOUT_FONT},
-    {"Textbox", "res-temp/textbox.png", 593, 334, LAYOUT_TEXTBOX},
+    {"SpritesLightWorld", PICTURE_SPRITES_LW, 76, 152, LAYOUT_SPRITES},
+    {"SpritesDarkWorld", PICTURE_SPRITES_DW, 76, 152, LAYOUT_SPRITES},
+    {"Background", PICTURE_BACKGROUND, 320, 240, LAYOUT_BACKGROUND},
+    {"Slope", PICTURE_SLOPE, 20, 20, LAYOUT_SLOPE},
+    {"CornerTiles", PICTURE_CORNER_TILES, 80, 20, LAYOUT_CORNER_TILES},
+    {"FontLightWorld", PICTURE_FONT_LW, 510, 297, LAYOUT_FONT},
+    {"FontDarkWorld", PICTURE_FONT_DW, 510, 297, LAYOUT_FONT},
+    {"Textbox", PICTURE_TEXTBOX, 593, 334, LAYOUT_TEXTBOX},
 };
 
 constexpr int FRAME_W = 19;
@@ -54,8 +55,8 @@ class AssetTest : public testing::TestWithParam<PictureCase> {
   protected:
     void SetUp() override {
         EnsureVideo();
-        pic = LoadImage(SourcePath(GetParam().path).c_str());
-        ASSERT_NE(pic, nullptr) << GetParam().path << ": " << SDL_GetError();
+        pic = LoadImage(SourcePath(PicturePath(GetParam().picture)).c_str());
+        ASSERT_NE(pic, nullptr) << PicturePath(GetParam().picture) << ": " << SDL_GetError();
         ASSERT_EQ(pic->format->BytesPerPixel, 4);
         ASSERT_NE(pic->format->Amask, 0u);
         ASSERT_EQ(SDL_LockSurface(pic), 0);

@@ -13,6 +13,8 @@
 
 #include "bitflag.h"
 #include "game.h"
+#include "missing_pictures.h"
+#include "pictures.h"
 #include "player.h"
 #include "room.h"
 #include "statusflag.h"
@@ -25,8 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Slot { LwSprite, DwSprite, Background, CornerTiles, Slope, LwFont, DwFont, Box };
-
 // The drawing steps of a frame whose result a missing picture makes non-zero. The frame keeps
 // only the last result, that of the copy into the window, so it still returns 0.
 enum FailingStep : unsigned {
@@ -37,29 +37,18 @@ enum FailingStep : unsigned {
     FAILS_ROOM_GIZMOS = 1u << 3, // stops at the room's slope, whose corner cell has no sheet
 };
 
-struct Picture {
-    const char* path;
-    Slot slot;
-    const char* stderrLine; // what start-up writes to standard error, "" for nothing
-    int initResult;         // InitGame's result
-    unsigned failing;       // FailingStep bits
-};
-
-// A missing slope picture, font sheet or box picture fails blits whose results nothing passes on:
-// the frame does not take the slope's, and DrawText (so DrawTextbox too) returns 0 regardless.
-const Picture pictures[] = {
-    {"res/edit/spr/mainchara-lw.png", Slot::LwSprite, "InitPlayer: Could not load sprites\n", 1,
-     FAILS_PLAYER_LW},
-    {"res/rip/spr/mainchara-dw.png", Slot::DwSprite, "InitPlayer: Could not load sprites\n", 1,
-     FAILS_PLAYER_DW},
-    {"res/rip/bg/tovrelclass.png", Slot::Background, "", 0, FAILS_ROOM},
-    {"res-temp/corner-tiles.png", Slot::CornerTiles, "", 0, FAILS_ROOM_GIZMOS},
-    {"res-temp/slope.png", Slot::Slope, "", 0, FAILS_NONE},
-    {"res/rip/fnt/maintext-lw.png", Slot::LwFont, "InitFonts: Could not load bitmap font files\n",
-     1, FAILS_NONE},
-    {"res/rip/fnt/maintext-dw.png", Slot::DwFont, "InitFonts: Could not load bitmap font files\n",
-     1, FAILS_NONE},
-    {"res-temp/textbox.png", Slot::Box, "", 1, FAILS_NONE},
+// FailingStep bits of each picture, in PictureFile's order. A missing slope picture, font sheet
+// or box picture fails blits whose results nothing passes on: the frame does not take the
+// slope's, and DrawText (so DrawTextbox too) returns 0 regardless.
+const unsigned FAILING[PICTURE_COUNT] = {
+    FAILS_PLAYER_LW,   // PICTURE_SPRITES_LW
+    FAILS_PLAYER_DW,   // PICTURE_SPRITES_DW
+    FAILS_ROOM,        // PICTURE_BACKGROUND
+    FAILS_ROOM_GIZMOS, // PICTURE_CORNER_TILES
+    FAILS_NONE,        // PICTURE_SLOPE
+    FAILS_NONE,        // PICTURE_FONT_LW
+    FAILS_NONE,        // PICTURE_FONT_DW
+    FAILS_NONE,        // PICTURE_TEXTBOX
 };
 
 // The file cut just after its first IDAT chunk has begun: a sound header, no pixel data.
@@ -81,16 +70,16 @@ std::vector<char> Damaged(const std::string& file) {
 }
 
 struct BrokenCase {
-    Picture picture;
+    MissingPicture picture;
     bool damaged; // false: the file is missing
 };
 
 void PrintTo(const BrokenCase& c, std::ostream* os) {
-    *os << c.picture.path << (c.damaged ? " damaged" : " missing");
+    *os << PicturePath(c.picture.picture) << (c.damaged ? " damaged" : " missing");
 }
 
 std::string CaseName(const testing::TestParamInfo<BrokenCase>& info) {
-    std::string name = fs::path(info.param.picture.path).stem().string();
+    std::string name = fs::path(PicturePath(info.param.picture.picture)).stem().string();
     for (char& c : name) {
         if (c == '-') {
             c = '_';
@@ -108,17 +97,18 @@ class BrokenPicture : public testing::TestWithParam<BrokenCase> {
         oldDir = fs::current_path();
         dir = fs::temp_directory_path() / ("quendravil-pictures-" + std::to_string(getpid()));
         fs::remove_all(dir);
-        for (const Picture& p : pictures) {
-            fs::create_directories((dir / p.path).parent_path());
-            fs::copy_file(SourcePath(p.path), dir / p.path);
+        for (int p = 0; p < PICTURE_COUNT; p++) {
+            const char* path = PicturePath((PictureFile)p);
+            fs::create_directories((dir / path).parent_path());
+            fs::copy_file(SourcePath(path), dir / path);
         }
-        const Picture& broken = GetParam().picture;
+        const char* broken = PicturePath(GetParam().picture.picture);
         if (GetParam().damaged) {
-            std::vector<char> bytes = Damaged(SourcePath(broken.path));
-            std::ofstream out(dir / broken.path, std::ios::binary | std::ios::trunc);
+            std::vector<char> bytes = Damaged(SourcePath(broken));
+            std::ofstream out(dir / broken, std::ios::binary | std::ios::trunc);
             out.write(bytes.data(), (std::streamsize)bytes.size());
         } else {
-            fs::remove(dir / broken.path);
+            fs::remove(dir / broken);
         }
         fs::current_path(dir);
         st.reset(new GameState());
@@ -129,24 +119,26 @@ class BrokenPicture : public testing::TestWithParam<BrokenCase> {
         fs::remove_all(dir);
     }
 
-    SDL_Surface* Loaded(Slot s) {
-        switch (s) {
-            case Slot::LwSprite:
+    SDL_Surface* Loaded(PictureFile p) {
+        switch (p) {
+            case PICTURE_SPRITES_LW:
                 return st->player.lwSprite;
-            case Slot::DwSprite:
+            case PICTURE_SPRITES_DW:
                 return st->player.dwSprite;
-            case Slot::Background:
+            case PICTURE_BACKGROUND:
                 return st->room.sheet.img;
-            case Slot::CornerTiles:
+            case PICTURE_CORNER_TILES:
                 return st->room.slopespr;
-            case Slot::Slope:
+            case PICTURE_SLOPE:
                 return nullptr; // private to the shell; checked through the loader below
-            case Slot::LwFont:
+            case PICTURE_FONT_LW:
                 return st->fonts.lwMain;
-            case Slot::DwFont:
+            case PICTURE_FONT_DW:
                 return st->fonts.dwMain;
-            case Slot::Box:
+            case PICTURE_TEXTBOX:
                 return st->textbox.graphic;
+            case PICTURE_COUNT:
+                break;
         }
         return nullptr;
     }
@@ -158,9 +150,10 @@ class BrokenPicture : public testing::TestWithParam<BrokenCase> {
 
 TEST_P(BrokenPicture, IsReportedAndTheGameRunsOn) {
     const BrokenCase& c = GetParam();
+    const PictureFile broken = c.picture.picture;
     std::string reason;
     if (c.damaged) {
-        EXPECT_EQ(LoadImage(c.picture.path), nullptr);
+        EXPECT_EQ(LoadImage(PicturePath(broken)), nullptr);
         reason = SDL_GetError();
         EXPECT_EQ(reason.rfind("STBIMG_Load_RW(): Couldn't load image: ", 0), 0u) << reason;
     }
@@ -173,20 +166,25 @@ TEST_P(BrokenPicture, IsReportedAndTheGameRunsOn) {
 
     EXPECT_EQ(result, c.picture.initResult);
     EXPECT_EQ(out, "setVideoRes: Changing screen resolution to 640 x 480\n");
-    EXPECT_EQ(err, c.picture.stderrLine);
-    for (const Picture& p : pictures) {
-        if (p.slot == Slot::Slope) {
+    EXPECT_EQ(err, *c.picture.line != '\0' ? std::string(c.picture.line) + "\n" : "");
+    for (int i = 0; i < PICTURE_COUNT; i++) {
+        const PictureFile p = (PictureFile)i;
+        if (p == PICTURE_SLOPE) {
             continue;
         }
-        if (p.slot == c.picture.slot) {
-            EXPECT_EQ(Loaded(p.slot), nullptr) << p.path;
+        if (p == broken) {
+            EXPECT_EQ(Loaded(p), nullptr) << PicturePath(p);
         } else {
-            EXPECT_NE(Loaded(p.slot), nullptr) << p.path << " should still load";
+            EXPECT_NE(Loaded(p), nullptr) << PicturePath(p) << " should still load";
         }
     }
-    if (c.picture.slot == Slot::Slope) {
-        EXPECT_EQ(LoadImage(c.picture.path), nullptr);
+    if (broken == PICTURE_SLOPE) {
+        EXPECT_EQ(LoadImage(PicturePath(broken)), nullptr);
     }
+    // Placed at its start, or, without a sprite sheet, left where the zero-filled state has it.
+    const Vec2 start = c.picture.playerPlaced ? Vec2{260.0f, 110.0f} : Vec2{0.0f, 0.0f};
+    EXPECT_EQ(st->player.pos.x, start.x);
+    EXPECT_EQ(st->player.pos.y, start.y);
 
     // Walk, open a dialogue and turn every overlay on, so that each picture would be drawn.
     st->statusFlags = STATUS_DRAW_FPS | STATUS_DRAW_GIZMOS | STATUS_QUIT_KEY_HELD;
@@ -215,7 +213,7 @@ TEST_P(BrokenPicture, IsReportedAndTheGameRunsOn) {
     EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
 
     // The steps themselves do see the missing picture, each in its own result.
-    const unsigned failing = c.picture.failing;
+    const unsigned failing = FAILING[broken];
     SDL_Surface* world = st->vScreen240;
     EXPECT_EQ(DrawRoom(&st->room, world) != 0, (failing & FAILS_ROOM) != 0);
     EXPECT_EQ(DrawPlayer(&st->player, world, 0) != 0, (failing & FAILS_PLAYER_LW) != 0);
@@ -237,7 +235,7 @@ TEST_P(BrokenPicture, IsReportedAndTheGameRunsOn) {
 
 std::vector<BrokenCase> AllCases() {
     std::vector<BrokenCase> cases;
-    for (const Picture& p : pictures) {
+    for (const MissingPicture& p : MISSING_PICTURES) {
         cases.push_back({p, false});
         cases.push_back({p, true});
     }

@@ -17,6 +17,7 @@
 #include "../../fuzz/choppy_stream.h"
 #include "../../fuzz/load_check.h"
 #include "SDL_stbimage.h"
+#include "pictures.h"
 #include "stbimage_png.h"
 #include "support.h"
 
@@ -166,11 +167,11 @@ TEST(FuzzRegressionCorpus, EveryInputLoadsCleanlyAndAlikeThroughEveryPath) {
 // for the end of the data: over a stream that hands out a few bytes at a time, every picture
 // failed with "outofdata".
 TEST(FuzzFoundFaults, ShortStreamReadsLostPictureData) {
-    const char* const pictures[] = {
-        "res/rip/bg/tovrelclass.png", "res/edit/spr/mainchara-lw.png", "res-temp/slope.png",
-        "res-temp/textbox.png",       "res/rip/fnt/maintext-lw.png",
+    const PictureFile pictures[] = {
+        PICTURE_BACKGROUND, PICTURE_SPRITES_LW, PICTURE_SLOPE, PICTURE_TEXTBOX, PICTURE_FONT_LW,
     };
-    for (const char* rel : pictures) {
+    for (PictureFile picture : pictures) {
+        const char* rel = PicturePath(picture);
         SCOPED_TRACE(rel);
         const Bytes bytes = ReadFileBytes(SourcePath(rel));
         ASSERT_FALSE(bytes.empty());

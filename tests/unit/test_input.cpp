@@ -18,12 +18,12 @@ TEST(KeyBindings, Defaults) {
     }
 }
 
-TEST(InputButtons, HeldBitIsPressedBitShifted) {
-    EXPECT_EQ((Uint32)VKEY_DOWN_HELD, 8192u);
-    EXPECT_EQ((Uint32)VKEY_MENU_B_HELD, 33554432u);
-    EXPECT_EQ((Uint32)VKEY_LEFT << 13, (Uint32)VKEY_LEFT_HELD);
-    EXPECT_EQ((Uint32)VKEY_PRESSED_MASK, 0x1FFFu);
-}
+// The pad's bits are fixed when the game is compiled: a held bit is its pressed bit shifted left
+// by 13, and the thirteen pressed bits are the word's lowest.
+static_assert((Uint32)VKEY_DOWN_HELD == 8192u);
+static_assert((Uint32)VKEY_MENU_B_HELD == 33554432u);
+static_assert(((Uint32)VKEY_LEFT << 13) == (Uint32)VKEY_LEFT_HELD);
+static_assert((Uint32)VKEY_PRESSED_MASK == 0x1FFFu);
 
 struct QueryCase {
     Uint32 pad;

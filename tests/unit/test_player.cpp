@@ -9,6 +9,7 @@
 
 #include "bitflag.h"
 #include "input.h"
+#include "pictures.h"
 #include "player.h"
 #include "player_fixtures.h"
 #include "scratch_dir.h"
@@ -396,8 +397,8 @@ class InitPlayerTest : public ScratchDirTest {
     Player p{};
 };
 
-const char* const LW_SHEET = "res/edit/spr/mainchara-lw.png";
-const char* const DW_SHEET = "res/rip/spr/mainchara-dw.png";
+const char* const LW_SHEET = PicturePath(PICTURE_SPRITES_LW);
+const char* const DW_SHEET = PicturePath(PICTURE_SPRITES_DW);
 
 TEST_F(InitPlayerTest, PlacesThePlayerAtItsStartAndKeepsTheOtherCounters) {
     PutPicture(LW_SHEET);

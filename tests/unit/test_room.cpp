@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game.h"
+#include "pictures.h"
 #include "room.h"
 #include "scratch_dir.h"
 #include "support.h"
@@ -20,7 +21,7 @@ constexpr Uint32 BLACK = 0x000000;
 constexpr Uint32 CELL_COLOURS[4] = {0xC00000, 0x00C000, 0xC0C000, 0x00C0C0};
 
 const char* const BACKGROUND_FILE = "bg.png";
-const char* const CORNER_FILE = "res-temp/corner-tiles.png";
+const char* const CORNER_FILE = PicturePath(PICTURE_CORNER_TILES);
 
 // An 80 x 20 corner sheet whose four 20 x 20 cells are filled with CELL_COLOURS.
 SDL_Surface* MakeCornerSheet() {
@@ -184,28 +185,38 @@ TEST_F(RoomDrawTest, GizmosOfAnEmptyRoomDrawNothing) {
     EXPECT_TRUE(ScreenIsBlack());
 }
 
-TEST_F(RoomDrawTest, WallSizesAreTruncated) {
+// A wall drawn alone: its rectangle's position and size are each truncated toward zero, so its
+// box fills columns left..right and rows top..bottom, and the pixels just outside stay black.
+struct WallCase {
+    const char* name;
+    Rect wall;
+    int left, top, right, bottom;
+};
+
+class WallGizmoTest : public RoomDrawTest, public ::testing::WithParamInterface<WallCase> {};
+
+TEST_P(WallGizmoTest, CoversItsTruncatedRectangle) {
+    const WallCase& c = GetParam();
     room->wallsLen = 1;
-    room->walls[0] = Rect{101.0f, 89.0f, 92.6f, 15.8f};
+    room->walls[0] = c.wall;
     EXPECT_EQ(DrawRoomGizmos(room, screen), 0);
-    // 92 x 15 from (101, 89): columns 101..192, rows 89..103.
-    EXPECT_EQ(GetRGB(screen, 101, 89), BLUE);
-    EXPECT_EQ(GetRGB(screen, 192, 103), BLUE);
-    EXPECT_EQ(GetRGB(screen, 193, 89), BLACK);
-    EXPECT_EQ(GetRGB(screen, 101, 104), BLACK);
-    EXPECT_EQ(GetRGB(screen, 100, 89), BLACK);
-    EXPECT_EQ(GetRGB(screen, 101, 88), BLACK);
+    EXPECT_EQ(GetRGB(screen, c.left, c.top), BLUE);
+    EXPECT_EQ(GetRGB(screen, c.right, c.bottom), BLUE);
+    EXPECT_EQ(GetRGB(screen, c.right + 1, c.top), BLACK);
+    EXPECT_EQ(GetRGB(screen, c.right + 1, c.bottom), BLACK);
+    EXPECT_EQ(GetRGB(screen, c.left, c.bottom + 1), BLACK);
+    EXPECT_EQ(GetRGB(screen, c.left - 1, c.top), BLACK);
+    EXPECT_EQ(GetRGB(screen, c.left, c.top - 1), BLACK);
 }
 
-TEST_F(RoomDrawTest, WallPositionIsTruncatedTowardZero) {
-    room->wallsLen = 1;
-    room->walls[0] = Rect{10.9f, 20.5f, 5.0f, 5.0f};
-    EXPECT_EQ(DrawRoomGizmos(room, screen), 0);
-    EXPECT_EQ(GetRGB(screen, 10, 20), BLUE);
-    EXPECT_EQ(GetRGB(screen, 14, 24), BLUE);
-    EXPECT_EQ(GetRGB(screen, 15, 24), BLACK);
-    EXPECT_EQ(GetRGB(screen, 9, 20), BLACK);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Walls, WallGizmoTest,
+    ::testing::Values(
+        // 92 x 15 from (101, 89): columns 101..192, rows 89..103.
+        WallCase{"SizesAreTruncated", Rect{101.0f, 89.0f, 92.6f, 15.8f}, 101, 89, 192, 103},
+        // 5 x 5 from (10, 20): columns 10..14, rows 20..24.
+        WallCase{"PositionIsTruncatedTowardZero", Rect{10.9f, 20.5f, 5.0f, 5.0f}, 10, 20, 14, 24}),
+    [](const ::testing::TestParamInfo<WallCase>& info) { return info.param.name; });
 
 TEST_F(RoomDrawTest, ObjectsCoverWallsAndSlopeCellsCoverBoth) {
     room->slopespr = MakeCornerSheet();

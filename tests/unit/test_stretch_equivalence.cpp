@@ -456,6 +456,68 @@ TEST_F(StretchEquivalence, LimitedToRowsWritesJustTheirWindowRows) {
     SDL_FreeSurface(overlay);
 }
 
+// The query answers as the limited stretch acts. It holds for the letterbox of every window size
+// the game can have, at 32 bits; a stretch cut at an edge, a 16-bit pair and a pair of two depths
+// are left to the whole stretch, and the limited one then returns 1 and leaves the window as it
+// was.
+struct RefusedRows {
+    const char* name;
+    int srcBpp;
+    int w, h, dstBpp;
+    Vec2 pos;
+    float scale;
+};
+
+TEST_F(StretchEquivalence, RowsQueryAnswersAsTheLimitedStretchActs) {
+    if (!ClassicSdl()) {
+        GTEST_SKIP() << "the limited stretch is the classic SDL 1.2 stretch's";
+    }
+    std::mt19937 rng(47);
+    SDL_Surface* overlay = MakeSurface(640, 480, 32);
+    FillRandom(overlay, rng);
+    for (const WindowCase& c : kWindows) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Vec2 pos = {0.0f, 0.0f};
+        float scale = 0.0f;
+        Letterbox(c.w, c.h, &pos, &scale);
+        SDL_Surface* window = MakeSurface(c.w, c.h, 32);
+        EXPECT_EQ(CanBlitSurfaceScaledRows(overlay, window, pos, Vec2{scale, scale}), SDL_TRUE);
+        SDL_Rect written = {0, 0, 0, 0};
+        EXPECT_EQ(BlitSurfaceScaledRows(overlay, window, pos, Vec2{scale, scale}, 0, 479, &written),
+                  0);
+        EXPECT_EQ(written.x, c.x);
+        EXPECT_EQ(written.y, c.y);
+        EXPECT_EQ(written.h, c.ph);
+        SDL_FreeSurface(window);
+    }
+    SDL_FreeSurface(overlay);
+
+    const RefusedRows refused[] = {
+        // 481 + 1440 = 1921 columns, one more than the window has.
+        {"CutAtTheRightEdge", 32, 1920, 1080, 32, {481.0f, 0.0f}, 2.25f},
+        // 201 + 600 = 801 rows, one more than the window has.
+        {"CutAtTheBottomEdge", 32, 800, 800, 32, {0.0f, 201.0f}, 1.25f},
+        {"SixteenBit", 16, 1920, 1080, 16, {240.0f, 0.0f}, 2.25f},
+        {"TwoDepths", 24, 1920, 1080, 32, {240.0f, 0.0f}, 2.25f},
+    };
+    for (const RefusedRows& r : refused) {
+        SCOPED_TRACE(r.name);
+        SDL_Surface* src = MakeSurface(640, 480, r.srcBpp);
+        SDL_Surface* window = MakeSurface(r.w, r.h, r.dstBpp);
+        FillRandom(src, rng);
+        FillRandom(window, rng);
+        SDL_Surface* before = Clone(window);
+        const Vec2 scale = {r.scale, r.scale};
+        EXPECT_EQ(CanBlitSurfaceScaledRows(src, window, r.pos, scale), SDL_FALSE);
+        SDL_Rect written = {0, 0, 0, 0};
+        EXPECT_EQ(BlitSurfaceScaledRows(src, window, r.pos, scale, 0, 479, &written), 1);
+        EXPECT_EQ(FirstDifference(window, before), "");
+        SDL_FreeSurface(before);
+        SDL_FreeSurface(window);
+        SDL_FreeSurface(src);
+    }
+}
+
 // The frame in a 32-bit window: only the bands are cleared, and after the first frame only the
 // rows whose overlay rows changed are copied, yet the window ends up exactly as a whole clear
 // followed by SDL's own stretch of the overlay leaves it, even over a new mode's old content.

@@ -11,6 +11,7 @@
 
 #include "bitflag.h"
 #include "input.h"
+#include "pictures.h"
 #include "scratch_dir.h"
 #include "statusflag.h"
 #include "support.h"
@@ -456,7 +457,7 @@ TEST_F(TextboxDraw, ClosedBoxDrawsNothing) {
 
 // ---- Loading -------------------------------------------------------------------------------
 
-const char* const TEXTBOX_PICTURE = "res-temp/textbox.png";
+const char* const TEXTBOX_PICTURE = PicturePath(PICTURE_TEXTBOX);
 
 // Runs InitTextbox in an empty scratch directory, so the picture is there only when a test
 // puts it there.

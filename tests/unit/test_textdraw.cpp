@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pictures.h"
 #include "scratch_dir.h"
 #include "support.h"
 #include "text_fixtures.h"
@@ -225,10 +226,10 @@ class InitFontsSheets : public InitFontsTest, public testing::WithParamInterface
 TEST_P(InitFontsSheets, LoadsWhatIsThereAndReportsWhatIsNot) {
     const InitFontsCase& c = GetParam();
     if (c.lwPresent) {
-        PutPicture("res/rip/fnt/maintext-lw.png");
+        PutPicture(PicturePath(PICTURE_FONT_LW));
     }
     if (c.dwPresent) {
-        PutPicture("res/rip/fnt/maintext-dw.png");
+        PutPicture(PicturePath(PICTURE_FONT_DW));
     }
     std::string err;
     EXPECT_EQ(RunInitFonts(&err), c.result);
@@ -256,8 +257,8 @@ INSTANTIATE_TEST_SUITE_P(Sheets, InitFontsSheets, testing::ValuesIn(kInitFontsCa
 // The sheets of the previous load are released on reload (the sanitizer build's leak check
 // sees them otherwise); the fields always hold what this load produced.
 TEST_F(InitFontsTest, ReloadReplacesSheets) {
-    PutPicture("res/rip/fnt/maintext-lw.png");
-    PutPicture("res/rip/fnt/maintext-dw.png");
+    PutPicture(PicturePath(PICTURE_FONT_LW));
+    PutPicture(PicturePath(PICTURE_FONT_DW));
     std::string err;
     ASSERT_EQ(RunInitFonts(&err), 0);
     EXPECT_EQ(RunInitFonts(&err), 0);
@@ -265,7 +266,7 @@ TEST_F(InitFontsTest, ReloadReplacesSheets) {
     EXPECT_NE(fonts.lwMain, nullptr);
     EXPECT_NE(fonts.dwMain, nullptr);
 
-    std::filesystem::remove("res/rip/fnt/maintext-dw.png");
+    std::filesystem::remove(PicturePath(PICTURE_FONT_DW));
     EXPECT_EQ(RunInitFonts(&err), 1);
     EXPECT_EQ(err, kLoadFailure);
     EXPECT_NE(fonts.lwMain, nullptr);

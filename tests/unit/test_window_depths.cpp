@@ -11,6 +11,7 @@
 
 #include "bitflag.h"
 #include "game.h"
+#include "pictures.h"
 #include "statusflag.h"
 #include "support.h"
 #include "utils.h"
@@ -326,7 +327,7 @@ TEST_P(WindowDepth, FrameEqualsSdlsOwnDrawing) {
     EXPECT_EQ(st->textbox.shouldDraw == SDL_TRUE, scene.boxOpen);
     EXPECT_EQ(st->player.noclip == SDL_TRUE, scene.noclip);
 
-    SDL_Surface* slope = LoadImage("res-temp/slope.png");
+    SDL_Surface* slope = LoadImage(PicturePath(PICTURE_SLOPE));
     ASSERT_NE(slope, nullptr);
     world = WorldWithSdl(st.get(), worldBefore, slope);
     SDL_FreeSurface(slope);

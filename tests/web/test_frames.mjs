@@ -3,6 +3,7 @@
 // pixel for pixel with tests/golden/, what a frame sends to the canvas, and start-up with a
 // picture taken out of the packed files.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
@@ -11,8 +12,10 @@ import {canvasRGBA, launch, openGame, readPng, rgbOf, serve, writePng}
 
 const TEST_SITE = process.env.QUENDRAVIL_WEB_TEST_SITE;
 const SOURCE = process.env.QUENDRAVIL_SOURCE_DIR;
+const PICTURES_JSON = process.env.QUENDRAVIL_PICTURES_JSON;
 assert.ok(TEST_SITE, 'QUENDRAVIL_WEB_TEST_SITE names the test build (make web-test-build)');
 assert.ok(SOURCE, 'QUENDRAVIL_SOURCE_DIR names the project, for tests/golden/');
+assert.ok(PICTURES_JSON, 'QUENDRAVIL_PICTURES_JSON names the picture table the build writes');
 
 let chromium;
 let site;
@@ -158,17 +161,11 @@ describe('what a frame sends to the canvas', () => {
 });
 
 describe('a picture missing from the packed files', () => {
-  // As on the desktop (tests/unit/test_broken_pictures.cpp): what start-up reports and returns.
-  const pictures = [
-    ['res/edit/spr/mainchara-lw.png', 'InitPlayer: Could not load sprites', 1],
-    ['res/rip/spr/mainchara-dw.png', 'InitPlayer: Could not load sprites', 1],
-    ['res/rip/bg/tovrelclass.png', null, 0],
-    ['res-temp/corner-tiles.png', null, 0],
-    ['res-temp/slope.png', null, 0],
-    ['res/rip/fnt/maintext-lw.png', 'InitFonts: Could not load bitmap font files', 1],
-    ['res/rip/fnt/maintext-dw.png', 'InitFonts: Could not load bitmap font files', 1],
-    ['res-temp/textbox.png', null, 1],
-  ];
+  // The table the desktop's test reads too (tests/unit/missing_pictures.h, written out by the
+  // build): what start-up reports and returns.
+  const pictures = JSON.parse(fs.readFileSync(PICTURES_JSON, 'utf8')).pictures.map(
+      (p) => [p.path, p.line || null, p.initResult]);
+  assert.ok(pictures.length > 0, 'the picture table is empty');
   for (const [file, warning, result] of pictures) {
     test(`${file}: ${warning ?? 'no line'}, start-up returns ${result}, the game runs on`,
          async () => {

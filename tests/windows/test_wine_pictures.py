@@ -2,6 +2,7 @@
 and ends with the same code as the Linux build in a folder missing the same picture, and
 neither crashes. Each run walks up to the missing door, opens its dialogue (so that every kind
 of picture is drawn), and quits with Escape."""
+import json
 import os
 import sys
 import threading
@@ -11,14 +12,13 @@ from harness import Display, Game, run_cases
 from wine import LINE_TIMEOUT, START_TIMEOUT, WineGame, copy_app
 
 WORK, LINUX_EXE = sys.argv[1], os.path.abspath(sys.argv[2])
-# (picture, whether the player starts in the room): without a sprite sheet the player is never
-# placed, so no walk would end at the same place on both systems; it stands still instead.
-PICTURES = [
-    ("res/edit/spr/mainchara-lw.png", False), ("res/rip/spr/mainchara-dw.png", False),
-    ("res/rip/bg/tovrelclass.png", True), ("res-temp/corner-tiles.png", True),
-    ("res-temp/slope.png", True), ("res/rip/fnt/maintext-lw.png", True),
-    ("res/rip/fnt/maintext-dw.png", True), ("res-temp/textbox.png", True),
-]
+# (picture, whether the player starts in the room), from the missing-picture table every
+# platform's tests read (tests/unit/missing_pictures.h, written out by the build): without a
+# sprite sheet the player is never placed, so no walk would end at the same place on both
+# systems; it stands still instead.
+with open(os.environ["QUENDRAVIL_PICTURES_JSON"], encoding="utf-8") as table:
+    PICTURES = [(p["path"], p["playerPlaced"]) for p in json.load(table)["pictures"]]
+assert PICTURES, "the picture table is empty"
 POSITION = r"^Player position: "
 DEBUG_LINE = r"^DEBUG: UpdatePlayer: max checks \(1\) on interactable 4$"
 

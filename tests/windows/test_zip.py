@@ -1,5 +1,6 @@
 """The Windows zip as a player gets it: what it holds, the executable's subsystem, entry
 points and libraries, and the same bytes from the same inputs."""
+import json
 import os
 import re
 import subprocess
@@ -13,11 +14,10 @@ WINDOWS_BUILD = os.path.abspath(sys.argv[1])
 ZIP = os.path.join(WINDOWS_BUILD, "quendravil-windows.zip")
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OBJDUMP = "x86_64-w64-mingw32-objdump"
-PICTURES = [
-    "res/edit/spr/mainchara-lw.png", "res/rip/spr/mainchara-dw.png",
-    "res/rip/bg/tovrelclass.png", "res/rip/fnt/maintext-lw.png", "res/rip/fnt/maintext-dw.png",
-    "res-temp/corner-tiles.png", "res-temp/slope.png", "res-temp/textbox.png",
-]
+# The game's picture table, as the build writes it for the tests (tests/unit/picture_table.cpp).
+with open(os.environ["QUENDRAVIL_PICTURES_JSON"], encoding="utf-8") as table:
+    PICTURES = [p["path"] for p in json.load(table)["pictures"]]
+assert PICTURES, "the picture table is empty"
 FILES = sorted(PICTURES + [
     "quendravil.exe", "SDL.dll", "README.txt", "res/rip/fnt/LICENSE-fonts.txt",
     "licences/SDL-LGPL-2.1.txt", "licences/SDL-SOURCE.txt", "licences/Terminus-Font-OFL.txt",
