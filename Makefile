@@ -124,7 +124,7 @@ BENCH_BUILD ?= build-bench
 bench: deps
 	@./tools/install-deps.sh libbenchmark-dev valgrind xvfb
 	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS) -DQUENDRAVIL_BENCH=ON -DQUENDRAVIL_TESTS=OFF
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quendravil quendravil_bench
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quendravil quendravil_bench quendravil_bench_doors
 	./bench/run.sh $(BENCH_BUILD)
 
 # The browser build's benchmark (bench/web_bench.mjs): the frame in Chromium against the native
@@ -133,7 +133,7 @@ bench: deps
 bench-web: deps web-test-build
 	@./tools/install-deps.sh libbenchmark-dev valgrind xvfb
 	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS) -DQUENDRAVIL_BENCH=ON -DQUENDRAVIL_TESTS=OFF
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quendravil quendravil_bench
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quendravil quendravil_bench quendravil_bench_doors
 	node bench/web_bench.mjs $(WEB) $(WEB_CMAKE)/webtest $(BENCH_BUILD)
 
 # Rewrites the PNG files under res/ and res-temp/, and the icon dist/quendravil.png, with the

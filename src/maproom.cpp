@@ -130,9 +130,12 @@ int BuildMapRoom(const MapDesc* map, Room* room, MapRoom* mapRoom, int requirePl
                 addInteractable(&b, map, &o, &w);
             } else if (o.cls == "player") {
                 addPlayer(&b, &o, &w);
+            } else if (o.cls == "door") {
+                // Doors lead out of the room: the world that keeps the rooms reads them.
             } else if (!o.cls.empty()) {
                 warn(&w, "unknown class \"" + o.cls +
-                             "\" is ignored (the room knows wall, slope, interactable and player)");
+                             "\" is ignored (the room knows wall, slope, interactable, player and "
+                             "door)");
             }
             failed = failed || w.failed;
         }
@@ -171,6 +174,24 @@ int LoadMapRoom(const char* path, Room* room, MapRoom* mapRoom, MapReport* repor
     std::unique_ptr<MapRoom> freshMap(new MapRoom());
     int failed = BuildMapRoom(&map, fresh.get(), freshMap.get(), 1, report);
 
+    if (ComposeMapRoom(&map, fresh.get(), freshMap.get(), report) != 0) {
+        return 1;
+    }
+    if (failed != 0) {
+        FreeMapRoom(fresh.get(), freshMap.get());
+        return 1;
+    }
+
+    FreeMapRoom(room, mapRoom);
+    *room = *fresh;
+    *mapRoom = *freshMap;
+    rebaseMessages(room, freshMap.get(), mapRoom);
+    return 0;
+}
+
+int ComposeMapRoom(const MapDesc* mapDesc, Room* room, MapRoom* mapRoom, MapReport* report) {
+    const MapDesc& map = *mapDesc;
+    int failed = 0;
     MapPictures pictures;
     if (LoadMapPictures(&map, &pictures, report) != 0) {
         failed = 1;
@@ -184,20 +205,15 @@ int LoadMapRoom(const char* path, Room* room, MapRoom* mapRoom, MapReport* repor
     if (CheckMapAnimations(&map, report) != 0) {
         failed = 1;
     }
-    if (failed == 0 && ComposeMapLayers(&map, &pictures, freshMap.get(), report) != 0) {
+    if (failed == 0 && ComposeMapLayers(&map, &pictures, mapRoom, report) != 0) {
         failed = 1;
     }
     FreeMapPictures(&pictures);
     if (failed != 0) {
         SDL_FreeSurface(corners);
-        FreeMapLayers(freshMap.get());
+        FreeMapLayers(mapRoom);
         return 1;
     }
-
-    FreeMapRoom(room, mapRoom);
-    *room = *fresh;
-    *mapRoom = *freshMap;
-    rebaseMessages(room, freshMap.get(), mapRoom);
     // The first picture lies under everything, the background colour included.
     room->surface = mapRoom->pictures[0].surface;
     room->sheet.img = mapRoom->pictures[0].surface;
