@@ -616,7 +616,7 @@ TEST_P(DoorGolden, HalfwayFrameMatchesItsReferenceAndHalvesTheFullPicture) {
     EXPECT_EQ(wrong, 0u);
 
     const std::string ref =
-        SourcePath((std::string("tests/golden/") + scene.name + ".png").c_str());
+        SourcePath((std::string("tests/golden/maps/") + scene.name + ".png").c_str());
     const int w = st->screen->w;
     const int h = st->screen->h;
     const char* update = getenv("QUENDRAVIL_GOLDEN_UPDATE");
