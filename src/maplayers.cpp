@@ -53,6 +53,7 @@ typedef struct Composer {
     bool failed;
 } Composer;
 
+static Uint32 backgroundPixel(const MapDesc* map);
 static bool layerDraws(const MapDesc* map, const MapPictures* pictures, size_t i);
 static int frameSequence(const MapDesc* map, Uint32 gid, std::vector<Uint32>* gids,
                          std::vector<int>* durations);
@@ -432,7 +433,7 @@ static void composeGroup(Composer* c, const Group* g, bool base) {
         c->failed = true;
         return;
     }
-    const Uint32 ground = c->map->hasBackground ? c->map->background | 0xFF000000u : 0xFF000000u;
+    const Uint32 ground = backgroundPixel(c->map);
     p->surface = w > 0 && h > 0 ? CreateMapSurface(w, h, base ? ground : 0) : NULL;
     if ((w > 0 && h > 0 && p->surface == NULL) ||
         (p->surface != NULL &&
@@ -497,4 +498,19 @@ static void packAtlas(Composer* c) {
                      std::to_string(height) + " picture");
         c->failed = true;
     }
+}
+
+// The room is shown on black: a translucent background colour is blended onto it as the game
+// blends, and the picture under the player stays opaque.
+static Uint32 backgroundPixel(const MapDesc* map) {
+    if (!map->hasBackground) {
+        return 0xFF000000u;
+    }
+    const Uint32 a = map->background >> 24;
+    Uint32 out = 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const Uint32 c = (map->background >> shift) & 0xFFu;
+        out |= (a == 0xFFu ? c : c * a >> 8) << shift;
+    }
+    return out;
 }
