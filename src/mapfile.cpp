@@ -49,6 +49,7 @@ typedef struct LoadState {
 } LoadState;
 
 static std::string oneLine(const std::string& line);
+static const std::string& placeOrMap(const std::string& place);
 static FileFormat formatOf(const std::string& path, const char* xmlExt);
 static int readWholeFile(const std::string& path, std::string* text, std::string* why);
 static int parseMap(const std::string& path, const std::string& text, MapRawMap* raw,
@@ -107,13 +108,13 @@ int LoadMapFromMemory(const char* path, const char* text, size_t size, MapDesc* 
 
 void MapError(MapReport* report, const std::string& file, const std::string& place,
               const std::string& what) {
-    report->lines.push_back(oneLine(file + ": " + place + ": " + what));
+    report->lines.push_back(oneLine(file + ": " + placeOrMap(place) + ": " + what));
     report->errors++;
 }
 
 void MapWarning(MapReport* report, const std::string& file, const std::string& place,
                 const std::string& what) {
-    report->lines.push_back(oneLine(file + ": " + place + ": warning: " + what));
+    report->lines.push_back(oneLine(file + ": " + placeOrMap(place) + ": warning: " + what));
     report->warnings++;
 }
 
@@ -327,6 +328,12 @@ static std::string oneLine(const std::string& line) {
         }
     }
     return out;
+}
+
+// A line never names an empty place: what belongs to no layer, tileset or object is the map's.
+static const std::string& placeOrMap(const std::string& place) {
+    static const std::string map = "map";
+    return place.empty() ? map : place;
 }
 
 static std::string extensionOf(const std::string& path) {
@@ -1172,11 +1179,6 @@ static void readObjects(LoadState* s, const MapRawLayer& rawLayer, MapLayer* lay
             }
         }
         const std::string merged = MapObjectPlace(o.id, o.name, layer->name);
-        if (o.rotation != 0.0f) {
-            MapError(s->report, path, merged,
-                     "rotated objects are not supported (rotation " +
-                         std::to_string((double)o.rotation).substr(0, 8) + ")");
-        }
         if ((o.gid & MAP_GID_MASK) != 0) {
             int w = 0;
             int h = 0;
@@ -1202,6 +1204,14 @@ static void readObjects(LoadState* s, const MapRawLayer& rawLayer, MapLayer* lay
                     }
                 }
             }
+        }
+        // Objects without a class are the author's notes, turned as the author likes; anything
+        // that acts or draws cannot turn.
+        if (o.rotation != 0.0f && (!o.cls.empty() || o.gid != 0)) {
+            char angle[32] = "";
+            snprintf(angle, sizeof(angle), "%g", (double)o.rotation);
+            MapError(s->report, path, merged,
+                     std::string("rotated objects are not supported (rotation ") + angle + ")");
         }
         o.x += shiftX;
         o.y += shiftY;

@@ -200,7 +200,8 @@ int LoadMapFile(const char* path, MapDesc* map, MapReport* report);
 // the map in the report and anchors the files it names.
 int LoadMapFromMemory(const char* path, const char* text, size_t size, MapDesc* map,
                       MapReport* report);
-// Appends a line to the report: MapError(report, file, place, "what ...") and MapWarning.
+// Appends a line to the report: MapError(report, file, place, "what ...") and MapWarning. An
+// empty place is the map's: "<file>: map: <what>".
 void MapError(MapReport* report, const std::string& file, const std::string& place,
               const std::string& what);
 void MapWarning(MapReport* report, const std::string& file, const std::string& place,

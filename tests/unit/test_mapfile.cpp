@@ -718,7 +718,13 @@ std::vector<RefusalCase> Refusals() {
                                 "width=\"8\" height=\"8\" rotation=\"45\"/>")}},
          "map.tmx",
          {"map.tmx: object 7 \"exit\" in layer \"things\": rotated objects are not supported "
-          "(rotation 45.00000)"}},
+          "(rotation 45)"}},
+        {"rotated tile object without a class",
+         {{"map.tmx", TmxObject("<object id=\"3\" name=\"lamp\" gid=\"1\" x=\"0\" y=\"16\" "
+                                "rotation=\"22.5\"/>")}},
+         "map.tmx",
+         {"map.tmx: object 3 \"lamp\" in layer \"things\": rotated objects are not supported "
+          "(rotation 22.5)"}},
         {"scaled tile object",
          {{"map.tmx", TmxObject("<object id=\"3\" name=\"big\" gid=\"2\" x=\"0\" y=\"32\" "
                                 "width=\"32\" height=\"16\"/>")}},
@@ -786,6 +792,19 @@ TEST_F(MapFileTest, WarnsAboutAnAboveThatIsNotABool) {
     EXPECT_FALSE(m.layers[0].above);
 }
 
+// A note (an object without a class) is the author's, turned or not: it is read without a line.
+TEST_F(MapFileTest, ReadsARotatedNoteWithoutALine) {
+    MapDesc m;
+    MapReport r;
+    const std::string map = TmxObject("<object id=\"5\" name=\"todo\" x=\"4\" y=\"6\" "
+                                      "width=\"30\" height=\"10\" rotation=\"30\"/>");
+    EXPECT_EQ(Load({{"map.tmx", map}}, "map.tmx", &m, &r), 0);
+    EXPECT_EQ(Joined(r.lines), "");
+    ASSERT_EQ(m.layers.size(), 1u);
+    ASSERT_EQ(m.layers[0].objects.size(), 1u);
+    EXPECT_EQ(m.layers[0].objects[0].rotation, 30.0f);
+}
+
 // The same map, held in memory, reads as from its file, its tilesets found beside its path.
 TEST_F(MapFileTest, ReadsFromMemoryRelativeToThePathGiven) {
     Put({"rooms/sets/things.tsj", TSJ_THINGS});
@@ -796,6 +815,19 @@ TEST_F(MapFileTest, ReadsFromMemoryRelativeToThePathGiven) {
         << Joined(r.lines);
     ASSERT_EQ(m.tilesets.size(), 2u);
     EXPECT_EQ(m.tilesets[1].tiles[1].image, "rooms/sets/b.png");
+}
+
+// A line always names its place; what has none belongs to the map.
+TEST(MapReportLines, NameThePlaceOrTheMap) {
+    MapReport r;
+    MapError(&r, "m.tmj", "", "no object of class player");
+    MapWarning(&r, "m.tmj", "", "odd");
+    MapError(&r, "m.tmj", MapLayerPlace("a"), "bad");
+    EXPECT_EQ(Joined(r.lines), "m.tmj: map: no object of class player\n"
+                               "m.tmj: map: warning: odd\n"
+                               "m.tmj: layer \"a\": bad\n");
+    EXPECT_EQ(r.errors, 2);
+    EXPECT_EQ(r.warnings, 1);
 }
 
 TEST(MapFilePaths, JoinsRelativeToTheNamingFile) {
