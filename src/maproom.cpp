@@ -18,6 +18,7 @@
 
 #include "mapdraw.h"
 #include "maplayers.h"
+#include "pictures.h"
 #include "player.h"
 
 enum {
@@ -25,9 +26,6 @@ enum {
     MAP_MESSAGE_LINES = 3,       // lines of a message that the box shows
     MAP_MAX_TILE_SHAPES = 65536, // collision shapes that tile layers place, before merging
 };
-
-// The corner-tile sheet of the gizmos, as InitRoom loads it.
-static const char* const CORNER_TILES = "res-temp/corner-tiles.png";
 
 // Pixels a slope's square measures, and how far a point written in a file may lie from it.
 constexpr float SLOPE_SIDE = (float)TILE_SIZE;
@@ -195,7 +193,7 @@ int ComposeMapRoom(const MapDesc* mapDesc, Room* room, MapRoom* mapRoom, MapRepo
     if (LoadMapPictures(&map, &pictures, report) != 0) {
         failed = 1;
     }
-    SDL_Surface* corners = DecodeMapPicture(CORNER_TILES);
+    SDL_Surface* corners = DecodeMapPicture(PicturePath(PICTURE_CORNER_TILES));
     if (corners == NULL) {
         MapError(report, map.file, "map",
                  std::string("cannot read the corner tiles of the gizmos: ") + SDL_GetError());

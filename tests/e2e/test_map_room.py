@@ -8,19 +8,13 @@ import sys
 import tempfile
 import time
 
-from harness import read_png_rgb, run_cases, video_line, window_rows, with_game
+from harness import (position, read_png_rgb, run_cases, video_line, walk_until_stopped,
+                     window_rows, with_game)
 
 EXE = sys.argv[1]
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CLASSROOM = "res/rooms/classroom.tmj"
 GOLDEN_FIRST_FRAME = os.path.join(SOURCE, "tests/golden/first_frame.png")
-
-
-def position(g):
-    g.drain()
-    g.key("p")
-    m = g.expect_line(r"^Player position: (-?[\d.]+), (-?[\d.]+)$")
-    return m.group(1), m.group(2)
 
 
 def first_frame(g):
@@ -40,9 +34,9 @@ def first_frame(g):
 
 def tour(g, lines):
     """One tour from the start, every stop against a wall, so that each position is the same
-    however many frames a hold lasts; the lines it printed are appended to lines."""
+    however many frames a walk lasts; the lines it printed are appended to lines."""
     lines.append(("first frame", first_frame(g) is not None))
-    g.key("Up", hold=2.5)
+    walk_until_stopped(g, "Up")
     lines.append(position(g))
     g.drain()
     g.key("z")
@@ -52,9 +46,9 @@ def tour(g, lines):
     time.sleep(0.3)
     g.key("z")
     time.sleep(0.3)
-    g.key("Right", hold=1.5)
+    walk_until_stopped(g, "Right")
     lines.append(position(g))
-    g.key("Left", hold=4.0)
+    walk_until_stopped(g, "Left")
     lines.append(position(g))
 
 
@@ -93,7 +87,7 @@ def live_reload():
 
     def body(g):
         # Left from the start: the right column of desks stops the box at 244.
-        g.key("Left", hold=2.5)
+        walk_until_stopped(g, "Left")
         assert position(g) == ("244.00", "110.00")
 
         # The block by the door (the 15th wall) becomes a post at x 246 to 248 in that path.
@@ -106,22 +100,23 @@ def live_reload():
         g.expect_line(r"^Reload game requested, re-running InitGame\(\)$")
         g.expect_line(video_line(640, 480))
         assert position(g) == ("260.00", "110.00")
-        g.key("Left", hold=2.5)
+        walk_until_stopped(g, "Left")
         assert position(g) == ("248.00", "110.00"), "the player stops at the moved wall"
 
         # Saved halfway: the error line, and the game goes on in the room it had.
         write(path, json.dumps(room, indent=1)[:300])
+        since = len(g.out)
         g.key("F6")
         g.expect_line(r"^Reload game requested, re-running InitGame\(\)$")
         g.expect_err_line("^" + path.replace(".", r"\.") + ": ")
         assert g.proc.poll() is None, "the game ended"
         assert position(g) == ("248.00", "110.00"), "the player stays where it was"
         g.wait_geometry((640, 480))
-        g.key("Right", hold=1.5)
+        walk_until_stopped(g, "Right")
         assert position(g) == ("267.00", "110.00")
-        g.key("Left", hold=2.5)
+        walk_until_stopped(g, "Left")
         assert position(g) == ("248.00", "110.00"), "the moved wall still stands"
-        assert not any(line.startswith("setVideoRes") for line in g.out[-6:]), g.out[-6:]
+        assert not any(line.startswith("setVideoRes") for line in g.out[since:]), g.out[since:]
 
     try:
         with_game(EXE, body, args=(path,))()

@@ -16,6 +16,8 @@ import time
 
 from pathlib import Path
 
+from harness import run_cases
+
 CMAKE, BUILD = sys.argv[1], sys.argv[2]
 VIDEO_LINE = "setVideoRes: Changing screen resolution to 640 x 480"
 # The game's picture table, as the build writes it for the tests (tests/unit/picture_table.cpp).
@@ -160,27 +162,18 @@ def check_relative_map(prefix):
 
 
 def main():
-    passed = failed = 0
     with tempfile.TemporaryDirectory() as tmp:
         prefix = Path(tmp) / "prefix"
         install(prefix)
-        for name, fn in (("files in place", layout),
-                         ("desktop entry and icon", desktop_entry),
-                         ("launcher started from /", run_from_prefix),
-                         ("launcher of a moved prefix", run_from_moved_prefix),
-                         ("launcher through a symbolic link", run_through_symlink),
-                         ("launcher passes the arguments on, relative map paths made absolute",
-                          launcher_arguments),
-                         ("--check of a map relative to the caller's folder", check_relative_map)):
-            try:
-                fn(prefix)
-                print(f"[  PASSED ] {name}", flush=True)
-                passed += 1
-            except Exception as e:  # noqa: BLE001 - every failure is reported, then counted
-                print(f"[  FAILED ] {name}: {e}", flush=True)
-                failed += 1
-    print(f"{passed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)
+        run_cases([(name, lambda fn=fn: fn(prefix)) for name, fn in (
+            ("files in place", layout),
+            ("desktop entry and icon", desktop_entry),
+            ("launcher started from /", run_from_prefix),
+            ("launcher of a moved prefix", run_from_moved_prefix),
+            ("launcher through a symbolic link", run_through_symlink),
+            ("launcher passes the arguments on, relative map paths made absolute",
+             launcher_arguments),
+            ("--check of a map relative to the caller's folder", check_relative_map))])
 
 
 main()

@@ -8,6 +8,8 @@ import subprocess
 import sys
 import tempfile
 
+from harness import run_cases
+
 EXE = sys.argv[1]
 CLASSROOM = "res/rooms/classroom.tmj"
 
@@ -121,19 +123,9 @@ def start_up_failure_opens_no_window():
     with_map("{ \"layers\": [", body)
 
 
-passed = failed = 0
-for name, fn in (("--help and --version", help_and_version),
-                 ("wrong command lines", wrong_command_lines),
-                 ("--check on the classroom, without video", check_the_classroom),
-                 ("--check reports errors", check_reports_errors),
-                 ("--check allows warnings", check_allows_warnings),
-                 ("a map that fails at start-up opens no window", start_up_failure_opens_no_window)):
-    try:
-        fn()
-        print(f"[  PASSED ] {name}")
-        passed += 1
-    except AssertionError as e:
-        print(f"[  FAILED ] {name}: {e}")
-        failed += 1
-print(f"{passed} passed, {failed} failed")
-sys.exit(1 if failed else 0)
+run_cases([("--help and --version", help_and_version),
+           ("wrong command lines", wrong_command_lines),
+           ("--check on the classroom, without video", check_the_classroom),
+           ("--check reports errors", check_reports_errors),
+           ("--check allows warnings", check_allows_warnings),
+           ("a map that fails at start-up opens no window", start_up_failure_opens_no_window)])

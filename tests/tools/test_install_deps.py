@@ -5,6 +5,8 @@ import subprocess
 import sys
 import tempfile
 
+from harness import run_cases
+
 SCRIPT = sys.argv[1]
 # Real tools the script uses besides the ones each case stands in for.
 REAL_TOOLS = ("grep", "env")
@@ -165,14 +167,4 @@ CASES = (
      an_update_that_keeps_failing_stops_before_installing),
 )
 
-passed = failed = 0
-for name, fn in CASES:
-    try:
-        fn()
-        print(f"[  PASSED ] {name}")
-        passed += 1
-    except AssertionError as e:
-        print(f"[  FAILED ] {name}: {e}")
-        failed += 1
-print(f"{passed} passed, {failed} failed")
-sys.exit(1 if failed else 0)
+run_cases(CASES)

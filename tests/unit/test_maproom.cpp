@@ -12,6 +12,7 @@
 
 #include "map_pictures.h"
 #include "maproom.h"
+#include "pictures.h"
 #include "player.h"
 #include "scratch_dir.h"
 #include "support.h"
@@ -515,9 +516,9 @@ class MapRoomLoad : public ScratchDirTest {
   protected:
     void SetUp() override {
         ScratchDirTest::SetUp();
-        std::filesystem::create_directories("res-temp");
-        std::filesystem::copy_file(SourcePath("res-temp/corner-tiles.png"),
-                                   "res-temp/corner-tiles.png");
+        const char* corners = PicturePath(PICTURE_CORNER_TILES);
+        std::filesystem::create_directories(std::filesystem::path(corners).parent_path());
+        std::filesystem::copy_file(SourcePath(corners), corners);
         ASSERT_TRUE(WriteRgbaPng("sheet.png", 7, 4, {X, X, X, X, X, X, X, //
                                                      X, A, B, X, E, E, X, //
                                                      X, C, D, X, E, E, X, //
@@ -623,7 +624,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"halfSaved", [] { Put("room.tmj", "{\"orientation\":"); }, "room.tmj: line "},
         BrokenCase{"pictureGone", [] { std::filesystem::remove("sheet.png"); },
                    "room.tmj: tileset \"sheet\": cannot read picture \"sheet.png\": "},
-        BrokenCase{"cornerTilesGone", [] { std::filesystem::remove("res-temp/corner-tiles.png"); },
+        BrokenCase{"cornerTilesGone",
+                   [] { std::filesystem::remove(PicturePath(PICTURE_CORNER_TILES)); },
                    "room.tmj: map: cannot read the corner tiles of the gizmos: "},
         BrokenCase{"wallPolygon",
                    [] {

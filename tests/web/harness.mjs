@@ -152,12 +152,6 @@ export function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
-export async function hold(page, key, ms) {
-  await page.keyboard.down(key);
-  await sleep(ms);
-  await page.keyboard.up(key);
-}
-
 export async function canvasRGBA(page) {
   const data = await page.evaluate(() => {
     const c = document.getElementById('canvas');

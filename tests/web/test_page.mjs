@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {canvasRGBA, hold, launch, openGame, openPage, position, readPng, rgbOf, serve, sleep,
-  waitForLine, walkUntil, walkUntilStopped, WAIT_MS} from './harness.mjs';
+import {canvasRGBA, launch, openGame, openPage, position, readPng, rgbOf, serve, sleep, waitForLine,
+  walkUntil, walkUntilStopped, WAIT_MS} from './harness.mjs';
 
 const SITE = process.env.QUENDRAVIL_WEB_SITE;
 assert.ok(SITE, 'QUENDRAVIL_WEB_SITE names the built site (make web)');

@@ -61,7 +61,7 @@ class WindowsGame(Finished, WineGame):
     def __init__(self, work, folder, display):
         self.finished_lock = threading.Lock()
         self.finished_streams = 0
-        super().__init__(work, display, folder, PREFIXES.start_lock)
+        super().__init__(work, display, folder, start_lock=PREFIXES.start_lock)
 
 
 def play(g, walks):
