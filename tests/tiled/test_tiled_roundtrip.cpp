@@ -38,8 +38,10 @@ std::vector<RoundTrip> AllRoundTrips() {
 }
 
 std::string TripName(const testing::TestParamInfo<RoundTrip>& info) {
-    std::string name = info.param.map.parent_path().filename().string() + "_" +
-                       info.param.map.filename().string() + "_to_" + info.param.format;
+    // Two folders may both be called maps (tests/data/maps, bench/maps): the grandparent too.
+    const std::filesystem::path folder = info.param.map.parent_path();
+    std::string name = folder.parent_path().filename().string() + "_" + folder.filename().string() +
+                       "_" + info.param.map.filename().string() + "_to_" + info.param.format;
     for (char& c : name) {
         if (!std::isalnum((unsigned char)c)) {
             c = '_';

@@ -301,7 +301,9 @@ TEST_F(Shell, ReloadResetsTheGameAndKeepsWhatItDoesNotWrite) {
 TEST_F(Shell, TwoReloadsLeaveTheStateOfOne) {
     PushKey(SDLK_F6, true);
     Frame();
-    GameState once = *st;
+    // On the heap: a game state holds its worlds of rooms, too large for the stack.
+    std::unique_ptr<GameState> kept(new GameState(*st));
+    const GameState& once = *kept;
     PushKey(SDLK_F6, true);
     Frame();
     EXPECT_EQ(st->statusFlags, once.statusFlags);

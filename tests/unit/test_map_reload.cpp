@@ -288,23 +288,29 @@ struct RoomSize {
 
 class RoomSizes : public MapReload, public testing::WithParamInterface<RoomSize> {};
 
-// The world screen holds the room's top-left 320 x 240; what the room does not cover is black,
-// whatever the frame before left there.
-TEST_P(RoomSizes, TheWorldScreenShowsTheTopLeftAndBlackBeyond) {
+// A room narrower or lower than the world screen is centred on that axis (offset
+// floor((screen - room) / 2)); what the room does not cover is black, whatever the frame before
+// left there. A larger room covers the whole screen.
+TEST_P(RoomSizes, TheWorldScreenShowsTheRoomCentredAndBlackBeyond) {
     const RoomSize& size = GetParam();
     Write(PlainRoom(size.cellsX, size.cellsY));
     std::string out;
     std::string err;
     PressF6(&out, &err);
     ASSERT_EQ(err, "");
-    ASSERT_EQ(st->room.surface->w, size.cellsX * 20);
-    SDL_FillRect(st->vScreen240, NULL, SDL_MapRGB(st->vScreen240->format, 255, 255, 255));
-    ASSERT_EQ(RunFrame(st.get()), 0);
     const int roomW = size.cellsX * 20;
     const int roomH = size.cellsY * 20;
-    const int probes[][2] = {{0, 0}, {319, 0}, {0, 239}, {319, 239}, {150, 10}, {10, 150}};
+    ASSERT_EQ(st->room.size.x, (float)roomW);
+    SDL_FillRect(st->vScreen240, NULL, SDL_MapRGB(st->vScreen240->format, 255, 255, 255));
+    ASSERT_EQ(RunFrame(st.get()), 0);
+    const int offX = roomW < 320 ? (320 - roomW) / 2 : 0;
+    const int offY = roomH < 240 ? (240 - roomH) / 2 : 0;
+    // The corners, and both sides of the centred room's edges (smaller: 90..229 x 70..169).
+    const int probes[][2] = {{0, 0},   {319, 0}, {0, 239},   {319, 239}, {160, 120}, {89, 70},
+                             {90, 70}, {90, 69}, {229, 169}, {230, 169}, {229, 170}};
     for (const auto& at : probes) {
-        const bool inside = at[0] < roomW && at[1] < roomH;
+        const bool inside =
+            at[0] >= offX && at[0] < offX + roomW && at[1] >= offY && at[1] < offY + roomH;
         EXPECT_EQ(GetRGB(st->vScreen240, at[0], at[1]), inside ? 0x3060A0u : 0x000000u)
             << "at " << at[0] << ", " << at[1];
     }
