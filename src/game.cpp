@@ -23,9 +23,18 @@ static SDL_Surface* slopegfx = NULL;
 
 static void keepFirstError(int* err, int result);
 static void handleKeyDown(GameState* state, SDLKey key);
+static bool playsMap(const GameState* state);
+static void takeNextMapRoom(GameState* state);
+static void freeMapRooms(GameState* state);
+static bool roomCoversWorld(const Room* room);
 
 extern "C" int InitGame(GameState* state) {
     int err = 0;
+
+    // A map that no longer loads (saved halfway through an edit) leaves the game as it was.
+    if (playsMap(state) && state->map.hasNext == 0 && LoadGameMap(state) != 0) {
+        return 1;
+    }
 
     state->cfg.keys = GetDefaultKeyBinds();
     quitTimer = 0;
@@ -65,6 +74,12 @@ extern "C" int InitGame(GameState* state) {
     keepFirstError(&err, InitPlayer(&state->player));
     keepFirstError(&err, InitTextbox(&state->textbox));
 
+    if (playsMap(state)) {
+        takeNextMapRoom(state);
+        const MapRoom* mapRoom = &state->map.slots[state->map.live];
+        PlacePlayer(&state->player, mapRoom->playerPos, mapRoom->playerFacing);
+        return err;
+    }
     FreeRoomImages(&state->room);
     memset(&state->room, 0, sizeof(state->room));
     FillDemoRoom(&state->room);
@@ -73,6 +88,47 @@ extern "C" int InitGame(GameState* state) {
     keepFirstError(&err, InitRoom(&state->room, PicturePath(PICTURE_BACKGROUND), ROOM_SHEET_WHOLE));
 
     return err;
+}
+
+int SetGameMap(GameState* state, const char* path) {
+    if (path == NULL) {
+        path = "";
+    }
+    const size_t len = strlen(path);
+    if (len >= sizeof(state->map.path)) {
+        return 1;
+    }
+    memcpy(state->map.path, path, len + 1);
+    return 0;
+}
+
+int LoadGameMap(GameState* state) {
+    GameMap* map = &state->map;
+    if (!playsMap(state)) {
+        return 1;
+    }
+    // A map read before, and not yet taken, gives way to the file as it is now.
+    if (map->hasNext != 0) {
+        FreeMapRoom(&map->next, &map->slots[1 - map->live]);
+        map->hasNext = 0;
+    }
+    MapRoom* spare = &map->slots[1 - map->live];
+    memset(&map->next, 0, sizeof(map->next));
+    *spare = MapRoom{};
+    MapReport report;
+    const int failed = LoadMapRoom(map->path, &map->next, spare, &report);
+    for (const std::string& line : report.lines) {
+        fprintf(stderr, "%s\n", line.c_str());
+    }
+    if (failed != 0 || report.errors != 0) {
+        return 1;
+    }
+    map->hasNext = 1;
+    return 0;
+}
+
+const MapRoom* GetLiveMapRoom(const GameState* state) {
+    return playsMap(state) ? &state->map.slots[state->map.live] : NULL;
 }
 
 extern "C" int UpdateDrawFrame(GameState* state) {
@@ -108,7 +164,11 @@ void FreeGame(GameState* state) {
     state->player.dwSprite = NULL;
     SDL_FreeSurface(state->textbox.graphic);
     state->textbox.graphic = NULL;
-    FreeRoomImages(&state->room);
+    if (playsMap(state)) {
+        freeMapRooms(state);
+    } else {
+        FreeRoomImages(&state->room);
+    }
     SDL_FreeSurface(slopegfx);
     slopegfx = NULL;
     PresentWhole();
@@ -137,13 +197,24 @@ int drawGame(GameState* state) {
         return 1;
     }
 
+    const MapRoom* mapRoom = GetLiveMapRoom(state);
+    // Until rooms have a camera, the world screen shows a map room's top-left part; a smaller
+    // room leaves the rest black.
+    if (mapRoom != NULL && !roomCoversWorld(&state->room)) {
+        SDL_FillRect(state->vScreen240, NULL, 0);
+    }
     err = DrawRoom(&state->room, state->vScreen240);
     err = DrawPlayer(&state->player, state->vScreen240, state->statusFlags);
     if (CheckFlag(state->statusFlags, STATUS_DRAW_GIZMOS)) {
         err = DrawRoomGizmos(&state->room, state->vScreen240);
         err = DrawPlayerGizmos(&state->player, state->vScreen240);
     }
-    BlitSurfaceCoords(slopegfx, NULL, state->vScreen240, Vec2{266.0f, 198.0f});
+    // What lies over the player covers the gizmos too.
+    if (mapRoom == NULL) {
+        BlitSurfaceCoords(slopegfx, NULL, state->vScreen240, Vec2{266.0f, 198.0f});
+    } else if (mapRoom->over != NULL) {
+        BlitSurfaceCoords(mapRoom->over, NULL, state->vScreen240, Vec2{0.0f, 0.0f});
+    }
 
     err = BlitSurfaceScaled(state->vScreen240, NULL, state->vScreen480, Vec2{0.0f, 0.0f},
                             Vec2{2.0f, 2.0f});
@@ -220,6 +291,40 @@ void handleEvents(GameState* state) {
         }
         MapKeyToVPad(&state->vPad, &state->cfg.keys, &state->event);
     }
+}
+
+static bool playsMap(const GameState* state) {
+    return state->map.path[0] != '\0';
+}
+
+// The room LoadGameMap read becomes the live one; the one it replaces is released.
+static void takeNextMapRoom(GameState* state) {
+    GameMap* map = &state->map;
+    FreeMapRoom(&state->room, &map->slots[map->live]);
+    map->slots[map->live] = MapRoom{};
+    // The messages point into the new slot's texts, which stays where it is.
+    memcpy(&state->room, &map->next, sizeof(state->room));
+    memset(&map->next, 0, sizeof(map->next));
+    map->live = 1 - map->live;
+    map->hasNext = 0;
+}
+
+static void freeMapRooms(GameState* state) {
+    GameMap* map = &state->map;
+    FreeMapRoom(&state->room, &map->slots[map->live]);
+    if (map->hasNext != 0) {
+        FreeMapRoom(&map->next, &map->slots[1 - map->live]);
+        map->hasNext = 0;
+    }
+    memset(&state->room, 0, sizeof(state->room));
+    map->slots[0] = MapRoom{};
+    map->slots[1] = MapRoom{};
+    memset(&map->next, 0, sizeof(map->next));
+}
+
+static bool roomCoversWorld(const Room* room) {
+    const SDL_Surface* under = room->surface;
+    return under != NULL && under->w >= WORLD_RES_WIDTH && under->h >= WORLD_RES_HEIGHT;
 }
 
 // Start-up reports its first failure; later failures have already printed their own lines.

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "input.h"
+#include "maproom.h"
 #include "player.h"
 #include "room.h"
 #include "textbox.h"
@@ -34,6 +35,16 @@ typedef struct UserConfig {
     KeyBinds keys; // the thirteen bound keys; always the defaults
 } UserConfig;
 
+// The room of a Tiled map, when the game plays one. A reload reads the map into the spare slot
+// while the live room goes on; only a map that loaded whole replaces it.
+typedef struct GameMap {
+    char path[MAP_PATH_CAPACITY]; // the map the game plays; "" for the compiled-in classroom
+    Room next;                    // a room read and checked, waiting for InitGame to take it
+    MapRoom slots[2];             // the live room's texts and pictures, and the next room's
+    int live;                     // index into slots of the live room
+    int hasNext;                  // 1 while next and slots[1 - live] wait for InitGame
+} GameMap;
+
 typedef struct GameState {
     UserConfig cfg;
     Fonts fonts;
@@ -46,6 +57,7 @@ typedef struct GameState {
     SDL_Event event;         // the event being handled
     Uint32 vPad;             // virtual pad: InputButton bits
     Uint32 statusFlags;      // status word: StatusFlag bits
+    GameMap map;             // the map being played, if any
 } GameState;
 
 // Timing of the last completed frame.
@@ -58,7 +70,9 @@ typedef struct RenderInfo {
 } RenderInfo;
 
 extern "C" {
-// Start-up, and the reload of F6: 0, or the first failing step's non-zero result.
+// Start-up, and the reload of F6: 0, or the first failing step's non-zero result. With a map,
+// the map is read first (unless LoadGameMap just did); when it fails, its lines are printed,
+// nothing else changes and the result is 1.
 int InitGame(GameState* state);
 // One frame: events, updates, drawing, then the sleep to the end of the 33 ms period.
 int UpdateDrawFrame(GameState* state);
@@ -67,6 +81,14 @@ int UpdateDrawFrame(GameState* state);
 // UpdateDrawFrame without the sleep: events, updates, drawing and the frame's timing. Where a
 // frame may not sleep (a browser page), the caller keeps the 33 ms pace itself.
 int stepFrame(GameState* state);
+// Names the map the game plays (NULL or "" for the classroom); 1 when the path does not fit.
+int SetGameMap(GameState* state, const char* path);
+// Reads and checks the game's map, with its tilesets and pictures, for the next InitGame, which
+// takes it. Every problem is printed on standard error, one line each. 0, or 1 when the map
+// failed; then nothing changes.
+int LoadGameMap(GameState* state);
+// The MapRoom of the room being played, or NULL in the compiled-in classroom.
+const MapRoom* GetLiveMapRoom(const GameState* state);
 // Releases every surface the game state and the shell hold; the window stays SDL's.
 void FreeGame(GameState* state);
 // The frame's two halves, callable without the sleep (tests, soak runs, benchmarks). drawGame

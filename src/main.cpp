@@ -1,5 +1,5 @@
-// Program entry: starts SDL, owns the one game-state record, runs the frame loop until the
-// quit flag is raised, and reports any failed step on standard error.
+// Program entry: reads the command line, starts SDL, owns the one game-state record, runs the
+// frame loop until the quit flag is raised, and reports any failed step on standard error.
 #include "main.h"
 
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "bitflag.h"
+#include "cli.h"
 #include "game.h"
 #include "statusflag.h"
 
@@ -15,7 +16,10 @@ enum : Uint32 {
 };
 
 // The desktop loop; the browser runs the frames itself (webFrame).
-[[maybe_unused]] static int runGame(void);
+// Without a command line (argc 0), the classroom is played.
+[[maybe_unused]] static int runGame(int argc = 0, char** argv = NULL);
+[[maybe_unused]] static bool takeCommandLine(GameState* state, int argc, char** argv,
+                                             int* exitCode);
 static bool startGame(GameState* state, int* err);
 static void endGame(GameState* state);
 
@@ -69,15 +73,16 @@ int main(int argc, char** argv) {
 }
 #else
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    return runGame();
+    return runGame(argc, argv);
 }
 #endif
 
-static int runGame(void) {
+static int runGame(int argc, char** argv) {
     static GameState state; // zero-filled, and too large to want on the stack
     int err = 0;
+    if (!takeCommandLine(&state, argc, argv, &err)) {
+        return err;
+    }
     if (!startGame(&state, &err)) {
         return err;
     }
@@ -89,6 +94,26 @@ static int runGame(void) {
     }
     endGame(&state);
     return err;
+}
+
+// What the command line asks for, before SDL starts: help, version, a wrong command line and
+// --check end the program here (false, with *exitCode); a map to play is read and checked
+// here, so that a broken one ends the program with its lines alone and no window.
+static bool takeCommandLine(GameState* state, int argc, char** argv, int* exitCode) {
+    CliOptions opts = {};
+    ParseCommandLine(argc, argv, &opts);
+    *exitCode = AnswerCommandLine(&opts, stdout, stderr);
+    if (opts.action == CLI_CHECK) {
+        *exitCode = CheckMapCommand(opts.map, stdout, stderr);
+    }
+    if (opts.action != CLI_PLAY) {
+        return false;
+    }
+    if (opts.map != NULL && (SetGameMap(state, opts.map) != 0 || LoadGameMap(state) != 0)) {
+        *exitCode = CLI_EXIT_USAGE;
+        return false;
+    }
+    return true;
 }
 
 // SDL and the game's start-up; false, with everything released and *err the exit code, when

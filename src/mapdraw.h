@@ -31,5 +31,8 @@ void FreeMapPictures(MapPictures* pictures);
 // is copied, so a lone layer composed onto a clear picture keeps its pixels exactly. 0, or 1.
 int DrawMapLayers(const MapDesc* map, const MapPictures* pictures, MapLayerSet set,
                   SDL_Surface* dst);
+// Decodes a PNG into a new surface in the layout of CreateMapSurface, without a video mode; NULL
+// with SDL's error text set.
+SDL_Surface* DecodeMapPicture(const char* path);
 // A new 32-bit ARGB surface in the layout LoadImage's pictures have, filled with argb.
 SDL_Surface* CreateMapSurface(int width, int height, Uint32 argb);

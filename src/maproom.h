@@ -31,8 +31,11 @@ typedef struct MapRoom {
 int BuildMapRoom(const MapDesc* map, Room* room, MapRoom* mapRoom, int requirePlayer,
                  MapReport* report);
 // Loads map (LoadMapFile), decodes its pictures, composes its layers and builds the room into
-// *room and *mapRoom, which the call leaves untouched when anything fails. The corner-tile sheet
-// comes with it, for the gizmos. 0, or 1 with every problem in *report.
+// *room and *mapRoom, which the call leaves untouched when anything fails. On success the
+// pictures they held (a room's, or none: zero-filled records) are released and both records are
+// replaced whole; Room.msgs point into mapRoom->text, so the MapRoom must not be copied away from
+// its Room. The corner-tile sheet comes with it, for the gizmos. 0, or 1 with every problem in
+// *report.
 int LoadMapRoom(const char* path, Room* room, MapRoom* mapRoom, MapReport* report);
 // Releases the map room's pictures, and the room's.
 void FreeMapRoom(Room* room, MapRoom* mapRoom);

@@ -70,6 +70,13 @@ int InitPlayer(Player* p) {
     return 0;
 }
 
+void PlacePlayer(Player* p, Vec2 pos, Uint32 facing) {
+    p->pos = pos;
+    p->facing = facing;
+    p->bbox = bboxAt(p->pos);
+    p->checkBbox = calcCheckBbox(p);
+}
+
 void UpdatePlayer(Player* p, Room* room, Textbox* tb, Uint32 vPad, Uint32* status) {
     const SDL_bool isCutscene = CheckFlag(*status, STATUS_IS_CUTSCENE);
     const SDL_bool isDarkWorld = CheckFlag(*status, STATUS_IS_DARK_WORLD);

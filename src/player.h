@@ -56,6 +56,9 @@ typedef struct Player {
 
 // Loads both sheets and places the player at its start; 1 when a sheet fails to load.
 int InitPlayer(Player* p);
+// Puts the player at pos, facing facing (PLAYER_FACE_*), with both boxes where they belong there:
+// a room's start point.
+void PlacePlayer(Player* p, Vec2 pos, Uint32 facing);
 // One frame of movement, collision, facing, inspection and animation.
 void UpdatePlayer(Player* p, Room* room, Textbox* tb, Uint32 vPad, Uint32* status);
 // Blits the current frame from the sheet of the world mode in status.

@@ -56,7 +56,7 @@ class Display:
 class Game:
     """The real executable with line-buffered output, read by a background thread."""
 
-    def __init__(self, exe, display, extra_env=None):
+    def __init__(self, exe, display, extra_env=None, args=()):
         env = dict(os.environ)
         env["DISPLAY"] = display.name
         env.setdefault("SDL_AUDIODRIVER", "dummy")
@@ -78,9 +78,11 @@ class Game:
         if self.compat_dir:
             game_env.update(_compat_env(self.compat_dir, env, extra_env or {}))
         self.game_env = game_env
-        self.proc = subprocess.Popen(["stdbuf", "-oL", "-eL", exe], stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, env=game_env, text=True)
+        self.proc = subprocess.Popen(["stdbuf", "-oL", "-eL", exe, *args],
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=game_env,
+                                     text=True)
         self.lines = queue.Queue()
+        self.err_lines = queue.Queue()
         self.out = []
         self.err = []
         threading.Thread(target=self._pump, args=(self.proc.stdout, self.out, True),
@@ -96,6 +98,8 @@ class Game:
             store.append(line)
             if to_queue:
                 self.lines.put(line)
+            else:
+                self.err_lines.put(line)
 
     def x(self, *args, check=True):
         return subprocess.run(list(args), env=self.env, capture_output=True, text=True,
@@ -165,6 +169,22 @@ class Game:
             if m:
                 return m
         raise AssertionError(f"no line matching {pattern!r}; saw {seen[-20:]}")
+
+    def expect_err_line(self, pattern, timeout=10):
+        """Waits for the next stderr line matching pattern; returns its match."""
+        rx = re.compile(pattern)
+        deadline = time.time() + timeout
+        seen = []
+        while time.time() < deadline:
+            try:
+                line = self.err_lines.get(timeout=max(0.01, deadline - time.time()))
+            except queue.Empty:
+                break
+            seen.append(line)
+            m = rx.search(line)
+            if m:
+                return m
+        raise AssertionError(f"no error line matching {pattern!r}; saw {seen[-20:]}")
 
     def drain(self):
         while True:
@@ -280,11 +300,12 @@ def video_line(width, height):
     return VIDEO_LINE.format(width, height)
 
 
-def with_game(exe, body, extra_env=None, settle=0.3):
-    """A test case: body(game) runs once the game's window is up and its first mode is set."""
+def with_game(exe, body, extra_env=None, settle=0.3, args=()):
+    """A test case: body(game) runs once the game's window is up and its first mode is set;
+    args are the game's command line."""
     def run():
         with Display() as d:
-            g = Game(exe, d, extra_env)
+            g = Game(exe, d, extra_env, args)
             try:
                 g.wait_window()
                 g.expect_line(video_line(640, 480))

@@ -1,24 +1,60 @@
 // A tour of the demo classroom, frame by frame: the player walks from its start to each of the
-// five objects, inspects each twice and reads every chain to its end.
+// five objects, inspects each twice and reads every chain to its end. The tour is made twice: in
+// the compiled-in classroom and in its Tiled map, res/rooms/classroom.tmj, where the same steps
+// must end at the same places, show the same texts and print the same lines.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bitflag.h"
 #include "game.h"
+#include "maproom.h"
 #include "player.h"
 #include "statusflag.h"
 
 namespace {
 
-class DemoTour : public testing::Test {
+typedef enum TourRoom {
+    TOUR_COMPILED = 0, // FillDemoRoom
+    TOUR_MAP = 1,      // res/rooms/classroom.tmj
+} TourRoom;
+
+class DemoTour : public testing::TestWithParam<TourRoom> {
   protected:
     void SetUp() override {
-        FillDemoRoom(&room);
-        p.pos = Vec2{260.0f, 110.0f};
-        p.bbox = Rect{260.0f, 135.0f, 19.0f, 14.0f};
-        p.facing = PLAYER_FACE_DOWN;
+        FillDemoRoom(&compiled);
+        Vec2 start = {260.0f, 110.0f};
+        Uint32 facing = PLAYER_FACE_DOWN;
+        if (GetParam() == TOUR_MAP) {
+            MapReport report;
+            ASSERT_EQ(LoadMapRoom("res/rooms/classroom.tmj", &room, &mapRoom, &report), 0);
+            loaded = true;
+            start = mapRoom.playerPos;
+            facing = mapRoom.playerFacing;
+            ASSERT_EQ(start.x, 260.0f);
+            ASSERT_EQ(start.y, 110.0f);
+        } else {
+            room = compiled;
+        }
+        p.pos = start;
+        p.bbox = Rect{start.x, start.y + 25.0f, 19.0f, 14.0f};
+        p.facing = facing;
+    }
+    void TearDown() override {
+        if (loaded) {
+            FreeMapRoom(&room, &mapRoom);
+        }
+    }
+
+    // The texts of messages of a room, by index.
+    static std::vector<std::string> Texts(const Room& r, const std::vector<int>& indices) {
+        std::vector<std::string> texts;
+        for (int i : indices) {
+            texts.emplace_back(r.msgs[i].msg.data, strnlen(r.msgs[i].msg.data, r.msgs[i].msg.len));
+        }
+        return texts;
     }
 
     void Frame(Uint32 pad) {
@@ -66,13 +102,16 @@ class DemoTour : public testing::Test {
         return shown;
     }
 
+    Room compiled = {};
     Room room = {};
+    MapRoom mapRoom = {};
+    bool loaded = false;
     Player p = {};
     Textbox tb = {};
     Uint32 status = 0;
 };
 
-TEST_F(DemoTour, EveryObjectTwice) {
+TEST_P(DemoTour, EveryObjectTwice) {
     struct Visit {
         int object;
         std::vector<int> first;
@@ -109,11 +148,19 @@ TEST_F(DemoTour, EveryObjectTwice) {
                            "DEBUG: UpdatePlayer: max checks (1) on interactable 3\n",
                            "DEBUG: UpdatePlayer: max checks (1) on interactable 3\n"};
 
+    // The messages are those of the compiled-in room at the listed indices; a map room may
+    // number its messages otherwise, so its texts are compared.
+    auto check = [&](const std::vector<int>& shown, const std::vector<int>& expected) {
+        if (GetParam() == TOUR_COMPILED) {
+            EXPECT_EQ(shown, expected);
+        }
+        EXPECT_EQ(Texts(room, shown), Texts(compiled, expected));
+    };
     auto visit = [&](const Visit& v) {
         SCOPED_TRACE("object " + std::to_string(v.object));
-        EXPECT_EQ(Inspect(&out), v.first);
+        check(Inspect(&out), v.first);
         EXPECT_EQ(out, v.firstLine);
-        EXPECT_EQ(Inspect(&out), v.second);
+        check(Inspect(&out), v.second);
         EXPECT_EQ(out, v.secondLine);
     };
 
@@ -143,5 +190,10 @@ TEST_F(DemoTour, EveryObjectTwice) {
     EXPECT_EQ(room.interactables[3].checkCount, 0);
     EXPECT_EQ(room.interactables[4].checkCount, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rooms, DemoTour, testing::Values(TOUR_COMPILED, TOUR_MAP),
+                         [](const testing::TestParamInfo<TourRoom>& info) {
+                             return std::string(info.param == TOUR_MAP ? "map" : "compiled");
+                         });
 
 } // namespace

@@ -1,7 +1,8 @@
 // Golden frames: scripted scenes rendered headless into a 32-bit window through the real
 // frame, compared pixel for pixel with the references in tests/golden/. A difference writes
 // the actual frame beside the build and names it; QUENDRAVIL_GOLDEN_UPDATE=1 (make golden)
-// writes new references instead.
+// writes new references instead. The same scenes played in the classroom's Tiled map
+// (res/rooms/classroom.tmj) must give the same frames.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -47,20 +48,30 @@ std::vector<unsigned char> WindowRGB(SDL_Surface* s) {
     return rgb;
 }
 
-class Golden : public testing::TestWithParam<Scene> {};
+const char classroomMap[] = "res/rooms/classroom.tmj";
 
-TEST_P(Golden, FrameMatchesItsReference) {
-    const Scene& scene = GetParam();
+// Plays the scene, in the compiled-in classroom or in map's room, and compares the window with
+// the scene's reference (or writes the reference, for the compiled-in classroom).
+void CheckScene(const Scene& scene, const char* map) {
+    const char* update = getenv("QUENDRAVIL_GOLDEN_UPDATE");
+    const bool updating = update != nullptr && std::string(update) == "1";
+    if (updating && map != nullptr) {
+        GTEST_SKIP() << "the references are written from the compiled-in classroom";
+    }
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
     }
     // A 32-bit window first: the game then asks for the depth already in force.
     ASSERT_NE(SDL_SetVideoMode(640, 480, 32, 0), nullptr);
     std::unique_ptr<GameState> st(new GameState());
+    if (map != nullptr) {
+        ASSERT_EQ(SetGameMap(st.get(), map), 0);
+    }
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     ASSERT_EQ(InitGame(st.get()), 0);
     ASSERT_EQ(st->screen->format->BitsPerPixel, 32);
+    ASSERT_EQ(GetLiveMapRoom(st.get()) != nullptr, map != nullptr);
     auto frames = [&](int n) {
         for (int i = 0; i < n; i++) {
             RunFrame(st.get());
@@ -77,8 +88,7 @@ TEST_P(Golden, FrameMatchesItsReference) {
 
     const std::string ref =
         SourcePath((std::string("tests/golden/") + scene.name + ".png").c_str());
-    const char* update = getenv("QUENDRAVIL_GOLDEN_UPDATE");
-    if (update != nullptr && std::string(update) == "1") {
+    if (updating) {
         ASSERT_NE(stbi_write_png(ref.c_str(), w, h, 3, actual.data(), w * 3), 0) << ref;
         printf("wrote %s\n", ref.c_str());
         return;
@@ -106,12 +116,24 @@ TEST_P(Golden, FrameMatchesItsReference) {
     }
     SDL_FreeSurface(expected);
     if (differing != 0) {
-        const std::string out =
-            std::string(QUENDRAVIL_BINARY_DIR) + "/golden-actual-" + scene.name + ".png";
+        const std::string out = std::string(QUENDRAVIL_BINARY_DIR) + "/golden-actual-" +
+                                (map != nullptr ? "map-" : "") + scene.name + ".png";
         stbi_write_png(out.c_str(), w, h, 3, actual.data(), w * 3);
         ADD_FAILURE() << differing << " pixels differ from " << ref << ", the first at (" << firstX
                       << ", " << firstY << "); the actual frame is " << out;
     }
+}
+
+class Golden : public testing::TestWithParam<Scene> {};
+
+TEST_P(Golden, FrameMatchesItsReference) {
+    CheckScene(GetParam(), nullptr);
+}
+
+class GoldenFromMap : public testing::TestWithParam<Scene> {};
+
+TEST_P(GoldenFromMap, FrameMatchesTheClassroomsReference) {
+    CheckScene(GetParam(), classroomMap);
 }
 
 const Scene scenes[] = {
@@ -156,9 +178,11 @@ const Scene scenes[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Scenes, Golden, testing::ValuesIn(scenes),
-                         [](const testing::TestParamInfo<Scene>& info) {
-                             return std::string(info.param.name);
-                         });
+std::string SceneName(const testing::TestParamInfo<Scene>& info) {
+    return std::string(info.param.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, Golden, testing::ValuesIn(scenes), SceneName);
+INSTANTIATE_TEST_SUITE_P(Scenes, GoldenFromMap, testing::ValuesIn(scenes), SceneName);
 
 } // namespace

@@ -1,0 +1,677 @@
+// A map's layers drawn as the Tiled editor draws them (its tmxrasterizer without smoothing is
+// the reference), composed once at load into plain 32-bit pictures that the frame then blits
+// like any other. Opaque runs of a picture are copied and empty ones skipped, so a map of the
+// largest size composes in a few milliseconds.
+#include "mapdraw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "SDL_stbimage.h"
+
+// The layout of LoadImage's pictures on the game's 32-bit screens.
+enum : Uint32 {
+    MAP_ARGB_ALPHA = 0xFF000000u,
+    MAP_ARGB_RED = 0x00FF0000u,
+    MAP_ARGB_GREEN = 0x0000FF00u,
+    MAP_ARGB_BLUE = 0x000000FFu,
+};
+
+// How a layer's pixels are changed before they are laid down: tint multiplies each colour
+// channel, alpha scales the pixel's own alpha (opacity times the tint's alpha). plain: neither.
+typedef struct Paint {
+    bool plain;
+    Uint32 tint[3]; // red, green, blue multipliers, 0 to 255
+    float alpha;    // 0 to 1
+} Paint;
+
+// A decoded picture as the compositor reads it, with the counts of opaque and of clear pixels
+// before each pixel of a row, so that a run of a row is known opaque or empty at once.
+typedef struct Source {
+    const Uint32* px;
+    int w;
+    int h;
+    int pitch;                     // pixels
+    std::vector<int> opaqueBefore; // (w + 1) per row
+    std::vector<int> clearBefore;
+} Source;
+
+// Where a picture's part lands: the part, its flips, and its footprint's top-left corner.
+typedef struct Placement {
+    int sx;
+    int sy;
+    int sw;
+    int sh;
+    bool flipH;
+    bool flipV;
+    bool flipD;
+    int dx;
+    int dy;
+} Placement;
+
+// A tileset's pictures looked up by local tile id.
+typedef struct TilesetView {
+    const MapTileset* tileset;
+    Source* sheet;              // NULL for a collection
+    std::vector<int> tileIndex; // collection: local id -> index into MapTile list, or -1
+    std::vector<Source*> tiles; // collection: per MapTile
+} TilesetView;
+
+static SDL_Surface* decodePicture(const std::string& path, std::string* why);
+static void checkSize(const SDL_Surface* s, int w, int h, const std::string& path,
+                      const std::string& file, const std::string& place, MapReport* report);
+static void makeSource(SDL_Surface* s, Source* out);
+static Paint layerPaint(const MapLayer* layer);
+static int roundPixel(float v);
+static Uint32 paintPixel(Uint32 s, Uint32 d, const Paint* paint);
+static Uint32 composePixel(Uint32 s, Uint32 d);
+static void drawPart(SDL_Surface* dst, const Source* src, const Placement* at, const Paint* paint);
+static bool tilePart(const TilesetView* view, Uint32 localId, const Source** src, Placement* at);
+static void drawTileLayer(SDL_Surface* dst, const MapDesc* map, const MapLayer* layer,
+                          std::vector<TilesetView>* views, const Paint* paint);
+static void drawObjectLayer(SDL_Surface* dst, const MapDesc* map, const MapLayer* layer,
+                            std::vector<TilesetView>* views, const Paint* paint);
+static void drawImageLayer(SDL_Surface* dst, const MapLayer* layer, const Source* src,
+                           const Paint* paint);
+static const TilesetView* findView(const std::vector<TilesetView>* views, Uint32 id);
+
+int LoadMapPictures(const MapDesc* map, MapPictures* pictures, MapReport* report) {
+    FreeMapPictures(pictures);
+    int failed = 0;
+    pictures->tilesets.assign(map->tilesets.size(), NULL);
+    pictures->collection.assign(map->tilesets.size(), std::vector<SDL_Surface*>());
+    pictures->imageLayers.assign(map->layers.size(), NULL);
+    std::string why;
+    for (size_t i = 0; i < map->tilesets.size(); i++) {
+        const MapTileset& ts = map->tilesets[i];
+        const std::string place = MapTilesetPlace(ts.name);
+        if (!ts.image.empty()) {
+            pictures->tilesets[i] = decodePicture(ts.image, &why);
+            if (pictures->tilesets[i] == NULL) {
+                MapError(report, ts.file, place, why);
+                failed = 1;
+            } else {
+                checkSize(pictures->tilesets[i], ts.imageWidth, ts.imageHeight, ts.image, ts.file,
+                          place, report);
+            }
+            continue;
+        }
+        pictures->collection[i].assign(ts.tiles.size(), NULL);
+        for (size_t k = 0; k < ts.tiles.size(); k++) {
+            const MapTile& tile = ts.tiles[k];
+            if (tile.image.empty()) {
+                continue;
+            }
+            pictures->collection[i][k] = decodePicture(tile.image, &why);
+            if (pictures->collection[i][k] == NULL) {
+                MapError(report, ts.file, place, "tile " + std::to_string(tile.id) + ": " + why);
+                failed = 1;
+            } else {
+                checkSize(pictures->collection[i][k], tile.imageWidth, tile.imageHeight, tile.image,
+                          ts.file, place, report);
+            }
+        }
+    }
+    for (size_t i = 0; i < map->layers.size(); i++) {
+        const MapLayer& layer = map->layers[i];
+        if (layer.kind != MAP_LAYER_IMAGE || layer.image.empty()) {
+            continue;
+        }
+        pictures->imageLayers[i] = decodePicture(layer.image, &why);
+        if (pictures->imageLayers[i] == NULL) {
+            MapError(report, map->file, MapLayerPlace(layer.name), why);
+            failed = 1;
+        } else {
+            checkSize(pictures->imageLayers[i], layer.imageWidth, layer.imageHeight, layer.image,
+                      map->file, MapLayerPlace(layer.name), report);
+        }
+    }
+    if (failed != 0) {
+        FreeMapPictures(pictures);
+        return 1;
+    }
+    return 0;
+}
+
+void FreeMapPictures(MapPictures* pictures) {
+    for (SDL_Surface* s : pictures->tilesets) {
+        SDL_FreeSurface(s);
+    }
+    for (std::vector<SDL_Surface*>& list : pictures->collection) {
+        for (SDL_Surface* s : list) {
+            SDL_FreeSurface(s);
+        }
+    }
+    for (SDL_Surface* s : pictures->imageLayers) {
+        SDL_FreeSurface(s);
+    }
+    pictures->tilesets.clear();
+    pictures->collection.clear();
+    pictures->imageLayers.clear();
+}
+
+int DrawMapLayers(const MapDesc* map, const MapPictures* pictures, MapLayerSet set,
+                  SDL_Surface* dst) {
+    if (map == NULL || pictures == NULL || dst == NULL || dst->format->BytesPerPixel != 4 ||
+        dst->format->Amask != MAP_ARGB_ALPHA || dst->format->Rmask != MAP_ARGB_RED ||
+        dst->format->Gmask != MAP_ARGB_GREEN || dst->format->Bmask != MAP_ARGB_BLUE ||
+        dst->pitch % 4 != 0 || pictures->tilesets.size() != map->tilesets.size() ||
+        pictures->collection.size() != map->tilesets.size() ||
+        pictures->imageLayers.size() != map->layers.size()) {
+        return 1;
+    }
+
+    // Sources are made for the pictures the set's layers use, when first needed.
+    std::vector<Source> sheets(map->tilesets.size());
+    std::vector<std::vector<Source>> tiles(map->tilesets.size());
+    std::vector<TilesetView> views(map->tilesets.size());
+    for (size_t i = 0; i < map->tilesets.size(); i++) {
+        const MapTileset& ts = map->tilesets[i];
+        TilesetView& view = views[i];
+        view.tileset = &ts;
+        view.sheet = NULL;
+        if (pictures->tilesets[i] != NULL) {
+            makeSource(pictures->tilesets[i], &sheets[i]);
+            view.sheet = &sheets[i];
+        }
+        const std::vector<SDL_Surface*>& list = pictures->collection[i];
+        tiles[i].resize(list.size());
+        view.tiles.assign(list.size(), NULL);
+        int maxId = -1;
+        for (const MapTile& t : ts.tiles) {
+            maxId = std::max(maxId, t.id);
+        }
+        view.tileIndex.assign((size_t)(maxId + 1), -1);
+        for (size_t k = 0; k < ts.tiles.size() && k < list.size(); k++) {
+            if (list[k] != NULL && ts.tiles[k].id >= 0) {
+                makeSource(list[k], &tiles[i][k]);
+                view.tiles[k] = &tiles[i][k];
+                view.tileIndex[(size_t)ts.tiles[k].id] = (int)k;
+            }
+        }
+    }
+
+    if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) {
+        return 1;
+    }
+    for (size_t i = 0; i < map->layers.size(); i++) {
+        const MapLayer& layer = map->layers[i];
+        if (!layer.visible || (set == MAP_LAYERS_UNDER && layer.above) ||
+            (set == MAP_LAYERS_OVER && !layer.above)) {
+            continue;
+        }
+        const Paint paint = layerPaint(&layer);
+        if (!paint.plain && paint.alpha <= 0.0f) {
+            continue;
+        }
+        switch (layer.kind) {
+            case MAP_LAYER_TILES:
+                drawTileLayer(dst, map, &layer, &views, &paint);
+                break;
+            case MAP_LAYER_OBJECTS:
+                drawObjectLayer(dst, map, &layer, &views, &paint);
+                break;
+            case MAP_LAYER_IMAGE:
+                if (pictures->imageLayers[i] != NULL) {
+                    Source src = {};
+                    makeSource(pictures->imageLayers[i], &src);
+                    drawImageLayer(dst, &layer, &src, &paint);
+                }
+                break;
+        }
+    }
+    if (SDL_MUSTLOCK(dst)) {
+        SDL_UnlockSurface(dst);
+    }
+    return 0;
+}
+
+SDL_Surface* CreateMapSurface(int width, int height, Uint32 argb) {
+    if (width <= 0 || height <= 0) {
+        SDL_SetError("CreateMapSurface: %d x %d pixels", width, height);
+        return NULL;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, MAP_ARGB_RED,
+                                          MAP_ARGB_GREEN, MAP_ARGB_BLUE, MAP_ARGB_ALPHA);
+    if (s == NULL) {
+        return NULL;
+    }
+    // LoadImage's pictures blend their own alpha and nothing else.
+    SDL_SetAlpha(s, SDL_SRCALPHA, SDL_ALPHA_OPAQUE);
+    for (int y = 0; y < height; y++) {
+        Uint32* row = (Uint32*)((Uint8*)s->pixels + (size_t)y * (size_t)s->pitch);
+        std::fill(row, row + width, argb);
+    }
+    return s;
+}
+
+// stb_image gives bytes red, green, blue (and alpha) in file order; the game's pictures hold
+// each pixel as one ARGB word.
+SDL_Surface* DecodeMapPicture(const char* path) {
+    SDL_Surface* raw = STBIMG_Load(path);
+    if (raw == NULL) {
+        return NULL;
+    }
+    SDL_Surface* s = CreateMapSurface(raw->w, raw->h, 0);
+    if (s == NULL) {
+        SDL_FreeSurface(raw);
+        return NULL;
+    }
+    const int bytes = raw->format->BytesPerPixel;
+    for (int y = 0; y < raw->h; y++) {
+        const Uint8* in = (const Uint8*)raw->pixels + (size_t)y * (size_t)raw->pitch;
+        Uint32* out = (Uint32*)((Uint8*)s->pixels + (size_t)y * (size_t)s->pitch);
+        for (int x = 0; x < raw->w; x++, in += bytes) {
+            const Uint32 a = bytes == 4 ? in[3] : 0xFFu;
+            out[x] = a << 24 | (Uint32)in[0] << 16 | (Uint32)in[1] << 8 | in[2];
+        }
+    }
+    SDL_FreeSurface(raw);
+    return s;
+}
+
+static SDL_Surface* decodePicture(const std::string& path, std::string* why) {
+    SDL_ClearError();
+    SDL_Surface* s = DecodeMapPicture(path.c_str());
+    if (s == NULL) {
+        // The decoder's texts end in "!\n"; the report's lines end where they end.
+        std::string reason = SDL_GetError();
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) {
+            reason.pop_back();
+        }
+        *why = "cannot read picture \"" + path + "\": " + reason;
+    }
+    return s;
+}
+
+// Tiled lays tiles out by the picture it finds, whatever the file declares; a difference
+// usually means the picture was edited after the tileset was made.
+static void checkSize(const SDL_Surface* s, int w, int h, const std::string& path,
+                      const std::string& file, const std::string& place, MapReport* report) {
+    if ((w > 0 && w != s->w) || (h > 0 && h != s->h)) {
+        MapWarning(report, file, place,
+                   "picture \"" + path + "\" is " + std::to_string(s->w) + " x " +
+                       std::to_string(s->h) + " pixels, the file says " + std::to_string(w) +
+                       " x " + std::to_string(h));
+    }
+}
+
+static void makeSource(SDL_Surface* s, Source* out) {
+    out->px = (const Uint32*)s->pixels;
+    out->w = s->w;
+    out->h = s->h;
+    out->pitch = s->pitch / 4;
+    const size_t stride = (size_t)s->w + 1;
+    out->opaqueBefore.assign(stride * (size_t)s->h, 0);
+    out->clearBefore.assign(stride * (size_t)s->h, 0);
+    for (int y = 0; y < s->h; y++) {
+        const Uint32* row = out->px + (size_t)y * (size_t)out->pitch;
+        int* opaque = &out->opaqueBefore[(size_t)y * stride];
+        int* clear = &out->clearBefore[(size_t)y * stride];
+        for (int x = 0; x < s->w; x++) {
+            const Uint32 a = row[x] >> 24;
+            opaque[x + 1] = opaque[x] + (a == 0xFFu ? 1 : 0);
+            clear[x + 1] = clear[x] + (a == 0 ? 1 : 0);
+        }
+    }
+}
+
+static Paint layerPaint(const MapLayer* layer) {
+    Paint p = {};
+    p.tint[0] = (layer->tint >> 16) & 0xFFu;
+    p.tint[1] = (layer->tint >> 8) & 0xFFu;
+    p.tint[2] = layer->tint & 0xFFu;
+    p.alpha = std::clamp(layer->opacity, 0.0f, 1.0f) * (float)(layer->tint >> 24) / 255.0f;
+    p.plain = p.alpha >= 1.0f && (layer->tint & 0x00FFFFFFu) == 0x00FFFFFFu;
+    return p;
+}
+
+// Tiled places a picture at a fractional position on the nearest pixel, halves going right and
+// down.
+static int roundPixel(float v) {
+    return (int)std::floor(v + 0.5f);
+}
+
+static Uint32 paintPixel(Uint32 s, Uint32 d, const Paint* paint) {
+    if (!paint->plain) {
+        const Uint32 r = (((s >> 16) & 0xFFu) * paint->tint[0] + 127) / 255;
+        const Uint32 g = (((s >> 8) & 0xFFu) * paint->tint[1] + 127) / 255;
+        const Uint32 b = ((s & 0xFFu) * paint->tint[2] + 127) / 255;
+        const Uint32 a = (Uint32)std::lround((float)(s >> 24) * paint->alpha);
+        s = a << 24 | r << 16 | g << 8 | b;
+    }
+    const Uint32 a = s >> 24;
+    if (a == 0) {
+        return d;
+    }
+    if (a == 0xFFu) {
+        return s;
+    }
+    return composePixel(s, d);
+}
+
+// A translucent pixel: onto an opaque one with the game's own blend (SDL 1.2's, truncating the
+// scaled difference), so that a composed picture matches the same layers blitted in a frame;
+// onto a clear one copied; onto a translucent one the usual "over".
+static Uint32 composePixel(Uint32 s, Uint32 d) {
+    const int a = (int)(s >> 24);
+    const int da = (int)(d >> 24);
+    if (da == 0) {
+        return s;
+    }
+    Uint32 out = 0;
+    if (da == 0xFF) {
+        out = MAP_ARGB_ALPHA;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int sc = (int)((s >> shift) & 0xFFu);
+            const int dc = (int)((d >> shift) & 0xFFu);
+            out |= (Uint32)(dc + ((sc - dc) * a >> 8)) << shift;
+        }
+        return out;
+    }
+    // Weights over 255 * 255: the source's, and what of the destination shows through it.
+    const int ws = a * 255;
+    const int wd = da * (255 - a);
+    const int total = ws + wd;
+    out = (Uint32)((total + 127) / 255) << 24;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int sc = (int)((s >> shift) & 0xFFu);
+        const int dc = (int)((d >> shift) & 0xFFu);
+        out |= (Uint32)((sc * ws + dc * wd + total / 2) / total) << shift;
+    }
+    return out;
+}
+
+// Draws the placement's part of src onto dst, clipped to dst: the part is first mirrored on its
+// diagonal, then flipped left to right, then top to bottom, as Tiled reads a tile's flag bits.
+static void drawPart(SDL_Surface* dst, const Source* src, const Placement* at, const Paint* paint) {
+    // The part is cut to the picture, keeping each kept pixel's place in the footprint.
+    int sx = at->sx;
+    int sy = at->sy;
+    int sw = at->sw;
+    int sh = at->sh;
+    const int fw = at->flipD ? sh : sw; // footprint
+    const int fh = at->flipD ? sw : sh;
+    if (sw <= 0 || sh <= 0 || sx >= src->w || sy >= src->h || sx + sw <= 0 || sy + sh <= 0) {
+        return;
+    }
+    const int u0 = std::max(0, -at->dx);
+    const int v0 = std::max(0, -at->dy);
+    const int u1 = std::min(fw, dst->w - at->dx);
+    const int v1 = std::min(fh, dst->h - at->dy);
+    if (u0 >= u1 || v0 >= v1) {
+        return;
+    }
+    const int dstPitch = dst->pitch / 4;
+    const size_t stride = (size_t)src->w + 1;
+    for (int v = v0; v < v1; v++) {
+        Uint32* out = (Uint32*)dst->pixels + (size_t)(at->dy + v) * (size_t)dstPitch + at->dx;
+        // Footprint (u, v) reads part pixel (px, py): undo the vertical flip, the horizontal
+        // flip, then the diagonal one.
+        const int vv = at->flipV ? fh - 1 - v : v;
+        if (!at->flipD) {
+            const int py = sy + vv;
+            if (py < 0 || py >= src->h) {
+                continue;
+            }
+            const Uint32* row = src->px + (size_t)py * (size_t)src->pitch;
+            // Part columns px for u in [u0, u1): ascending, or descending when flipped.
+            int first = at->flipH ? sx + fw - 1 - (u1 - 1) : sx + u0;
+            int last = at->flipH ? sx + fw - 1 - u0 : sx + u1 - 1;
+            int ua = u0; // footprint column of the lowest kept part column when not flipped
+            if (first < 0) {
+                if (!at->flipH) {
+                    ua += -first;
+                }
+                first = 0;
+            }
+            if (last >= src->w) {
+                if (at->flipH) {
+                    ua += last - (src->w - 1);
+                }
+                last = src->w - 1;
+            }
+            if (first > last) {
+                continue;
+            }
+            const int n = last - first + 1;
+            const int opaque = src->opaqueBefore[(size_t)py * stride + (size_t)last + 1] -
+                               src->opaqueBefore[(size_t)py * stride + (size_t)first];
+            const int clear = src->clearBefore[(size_t)py * stride + (size_t)last + 1] -
+                              src->clearBefore[(size_t)py * stride + (size_t)first];
+            if (clear == n) {
+                continue;
+            }
+            if (!at->flipH) {
+                Uint32* d = out + ua;
+                const Uint32* s = row + first;
+                if (paint->plain && opaque == n) {
+                    std::memcpy(d, s, (size_t)n * sizeof(Uint32));
+                    continue;
+                }
+                for (int k = 0; k < n; k++) {
+                    d[k] = paintPixel(s[k], d[k], paint);
+                }
+            } else {
+                Uint32* d = out + ua;
+                for (int k = 0; k < n; k++) {
+                    d[k] = paintPixel(row[last - k], d[k], paint);
+                }
+            }
+            continue;
+        }
+        // Mirrored on the diagonal: a footprint row walks down a part column.
+        const int px = sx + vv;
+        if (px < 0 || px >= src->w) {
+            continue;
+        }
+        for (int u = u0; u < u1; u++) {
+            const int uu = at->flipH ? fw - 1 - u : u;
+            const int py = sy + uu;
+            if (py < 0 || py >= src->h) {
+                continue;
+            }
+            out[u] =
+                paintPixel(src->px[(size_t)py * (size_t)src->pitch + (size_t)px], out[u], paint);
+        }
+    }
+}
+
+// The part of its picture a tile takes, and its size; false for a tile without a picture.
+static bool tilePart(const TilesetView* view, Uint32 localId, const Source** src, Placement* at) {
+    const MapTileset* ts = view->tileset;
+    if (view->sheet != NULL) {
+        if (ts->columns <= 0 || ts->tileWidth <= 0 || ts->tileHeight <= 0 ||
+            (ts->tileCount > 0 && localId >= (Uint32)ts->tileCount)) {
+            return false;
+        }
+        const int col = (int)(localId % (Uint32)ts->columns);
+        const int row = (int)(localId / (Uint32)ts->columns);
+        *src = view->sheet;
+        at->sx = ts->margin + col * (ts->tileWidth + ts->spacing);
+        at->sy = ts->margin + row * (ts->tileHeight + ts->spacing);
+        at->sw = ts->tileWidth;
+        at->sh = ts->tileHeight;
+        return true;
+    }
+    if (localId >= view->tileIndex.size() || view->tileIndex[localId] < 0) {
+        return false;
+    }
+    const Source* s = view->tiles[(size_t)view->tileIndex[localId]];
+    if (s == NULL) {
+        return false;
+    }
+    *src = s;
+    at->sx = 0;
+    at->sy = 0;
+    at->sw = s->w;
+    at->sh = s->h;
+    return true;
+}
+
+static const TilesetView* findView(const std::vector<TilesetView>* views, Uint32 id) {
+    const TilesetView* found = NULL;
+    for (const TilesetView& v : *views) {
+        if (v.tileset->firstGid > 0 && id >= (Uint32)v.tileset->firstGid &&
+            (found == NULL || v.tileset->firstGid > found->tileset->firstGid)) {
+            found = &v;
+        }
+    }
+    return found;
+}
+
+// Cells row by row, left to right; a tile larger than its cell stands on the cell's bottom-left
+// corner and covers the cells drawn before it.
+static void drawTileLayer(SDL_Surface* dst, const MapDesc* map, const MapLayer* layer,
+                          std::vector<TilesetView>* views, const Paint* paint) {
+    const int offX = roundPixel(layer->offsetX);
+    const int offY = roundPixel(layer->offsetY);
+    const TilesetView* last = NULL;
+    for (int cy = 0; cy < layer->height; cy++) {
+        for (int cx = 0; cx < layer->width; cx++) {
+            const size_t cell = (size_t)cy * (size_t)layer->width + (size_t)cx;
+            if (cell >= layer->gids.size()) {
+                return;
+            }
+            const Uint32 gid = layer->gids[cell];
+            const Uint32 id = gid & MAP_GID_MASK;
+            if (id == 0) {
+                continue;
+            }
+            // Neighbouring cells mostly share a tileset.
+            if (last == NULL || id < (Uint32)last->tileset->firstGid ||
+                (last->tileset->tileCount > 0 &&
+                 id >= (Uint32)(last->tileset->firstGid + last->tileset->tileCount))) {
+                last = findView(views, id);
+            }
+            if (last == NULL) {
+                continue;
+            }
+            Placement at = {};
+            const Source* src = NULL;
+            if (!tilePart(last, id - (Uint32)last->tileset->firstGid, &src, &at)) {
+                continue;
+            }
+            at.flipH = (gid & MAP_FLIP_HORIZONTAL) != 0;
+            at.flipV = (gid & MAP_FLIP_VERTICAL) != 0;
+            at.flipD = (gid & MAP_FLIP_DIAGONAL) != 0;
+            const int fh = at.flipD ? at.sw : at.sh;
+            at.dx = cx * map->tileWidth + last->tileset->offsetX + offX;
+            at.dy = (cy + 1) * map->tileHeight - fh + last->tileset->offsetY + offY;
+            drawPart(dst, src, &at, paint);
+        }
+    }
+}
+
+// Tile objects, in the layer's draw order: sorted by y (ties keep the file order) or as written.
+// An object's position already carries its layer's offsets.
+static void drawObjectLayer(SDL_Surface* dst, const MapDesc* map, const MapLayer* layer,
+                            std::vector<TilesetView>* views, const Paint* paint) {
+    (void)map;
+    std::vector<const MapObject*> order;
+    for (const MapObject& o : layer->objects) {
+        if (o.gid != 0 && o.visible) {
+            order.push_back(&o);
+        }
+    }
+    if (layer->drawOrder == MAP_DRAW_TOPDOWN) {
+        std::stable_sort(order.begin(), order.end(),
+                         [](const MapObject* a, const MapObject* b) { return a->y < b->y; });
+    }
+    for (const MapObject* o : order) {
+        const Uint32 id = o->gid & MAP_GID_MASK;
+        const TilesetView* view = findView(views, id);
+        if (view == NULL) {
+            continue;
+        }
+        Placement at = {};
+        const Source* src = NULL;
+        if (!tilePart(view, id - (Uint32)view->tileset->firstGid, &src, &at)) {
+            continue;
+        }
+        at.flipH = (o->gid & MAP_FLIP_HORIZONTAL) != 0;
+        at.flipV = (o->gid & MAP_FLIP_VERTICAL) != 0;
+        at.flipD = (o->gid & MAP_FLIP_DIAGONAL) != 0;
+        // The object's rectangle is found from its alignment point; the picture then stands on
+        // the rectangle's bottom-left corner, its sides swapped when mirrored on the diagonal.
+        const float w = (float)at.sw;
+        const float h = (float)at.sh;
+        float left = o->x;
+        float top = o->y - h;
+        switch (view->tileset->alignment) {
+            case MAP_ALIGN_TOP_LEFT:
+                top = o->y;
+                break;
+            case MAP_ALIGN_TOP:
+                left = o->x - w / 2;
+                top = o->y;
+                break;
+            case MAP_ALIGN_TOP_RIGHT:
+                left = o->x - w;
+                top = o->y;
+                break;
+            case MAP_ALIGN_LEFT:
+                top = o->y - h / 2;
+                break;
+            case MAP_ALIGN_CENTER:
+                left = o->x - w / 2;
+                top = o->y - h / 2;
+                break;
+            case MAP_ALIGN_RIGHT:
+                left = o->x - w;
+                top = o->y - h / 2;
+                break;
+            case MAP_ALIGN_BOTTOM:
+                left = o->x - w / 2;
+                break;
+            case MAP_ALIGN_BOTTOM_RIGHT:
+                left = o->x - w;
+                break;
+            case MAP_ALIGN_UNSPECIFIED:
+            case MAP_ALIGN_BOTTOM_LEFT:
+                break;
+        }
+        const float fh = at.flipD ? w : h;
+        at.dx = roundPixel(left + (float)view->tileset->offsetX);
+        at.dy = roundPixel(top + h - fh + (float)view->tileset->offsetY);
+        drawPart(dst, src, &at, paint);
+    }
+}
+
+// An image layer at its offset; a repeated axis is covered from edge to edge, in step with the
+// offset.
+static void drawImageLayer(SDL_Surface* dst, const MapLayer* layer, const Source* src,
+                           const Paint* paint) {
+    if (src->w <= 0 || src->h <= 0) {
+        return;
+    }
+    const int offX = roundPixel(layer->offsetX);
+    const int offY = roundPixel(layer->offsetY);
+    int x0 = offX;
+    int y0 = offY;
+    int x1 = offX + 1;
+    int y1 = offY + 1;
+    // A repeated axis starts at the last step of the offset at or before the edge.
+    if (layer->repeatX) {
+        const int phase = (offX % src->w + src->w) % src->w;
+        x0 = phase > 0 ? phase - src->w : 0;
+        x1 = dst->w;
+    }
+    if (layer->repeatY) {
+        const int phase = (offY % src->h + src->h) % src->h;
+        y0 = phase > 0 ? phase - src->h : 0;
+        y1 = dst->h;
+    }
+    Placement at = {};
+    at.sw = src->w;
+    at.sh = src->h;
+    for (int y = y0; y < y1; y += src->h) {
+        for (int x = x0; x < x1; x += src->w) {
+            at.dx = x;
+            at.dy = y;
+            drawPart(dst, src, &at, paint);
+        }
+    }
+}

@@ -1,0 +1,135 @@
+"""Playing a Tiled map's room in a real window: the classroom's map plays as the compiled-in
+classroom does (the golden first frame, the same position and debug lines over one tour), and a
+map edited while the game runs is read again by F6, while a file saved broken changes nothing."""
+import json
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+from harness import read_png_rgb, run_cases, video_line, window_rows, with_game
+
+EXE = sys.argv[1]
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+CLASSROOM = "res/rooms/classroom.tmj"
+GOLDEN_FIRST_FRAME = os.path.join(SOURCE, "tests/golden/first_frame.png")
+
+
+def position(g):
+    g.drain()
+    g.key("p")
+    m = g.expect_line(r"^Player position: (-?[\d.]+), (-?[\d.]+)$")
+    return m.group(1), m.group(2)
+
+
+def first_frame(g):
+    gw, gh, golden = read_png_rgb(GOLDEN_FIRST_FRAME)
+    deadline = time.time() + 10
+    w = h = rows = None
+    while time.time() < deadline:
+        w, h, rows = window_rows(g)
+        if (w, h) == (gw, gh) and rows == golden:
+            return rows
+        time.sleep(0.2)
+    wrong = sum(1 for y in range(min(h, gh)) for x in range(min(w, gw))
+                if rows[y][x] != golden[y][x])
+    raise AssertionError(f"the window ({w} x {h}) never showed the golden first frame: "
+                         f"{wrong} pixels differ")
+
+
+def tour(g, lines):
+    """One tour from the start, every stop against a wall, so that each position is the same
+    however many frames a hold lasts; the lines it printed are appended to lines."""
+    lines.append(("first frame", first_frame(g) is not None))
+    g.key("Up", hold=2.5)
+    lines.append(position(g))
+    g.drain()
+    g.key("z")
+    lines.append(g.expect_line(r"^DEBUG: UpdatePlayer: .*$").group(0))
+    time.sleep(2.0)
+    g.key("x")
+    time.sleep(0.3)
+    g.key("z")
+    time.sleep(0.3)
+    g.key("Right", hold=1.5)
+    lines.append(position(g))
+    g.key("Left", hold=4.0)
+    lines.append(position(g))
+
+
+def the_map_plays_as_the_classroom():
+    compiled, mapped = [], []
+    with_game(EXE, lambda g: tour(g, compiled))()
+    with_game(EXE, lambda g: tour(g, mapped), args=(CLASSROOM,))()
+    # Worked out from the walls: up to the block under the top border, the missing door's
+    # one chain, right to the border, left along the back shelf to the left wall.
+    assert compiled == [("first frame", True), ("260.00", "47.00"),
+                        "DEBUG: UpdatePlayer: max checks (1) on interactable 4",
+                        ("267.00", "47.00"), ("38.00", "47.00")], compiled
+    assert mapped == compiled, (mapped, compiled)
+
+
+def classroom_json():
+    with open(os.path.join(SOURCE, CLASSROOM), encoding="utf-8") as f:
+        room = json.load(f)
+    for layer in room["layers"]:
+        if layer["type"] == "imagelayer":
+            layer["image"] = os.path.normpath(os.path.join(SOURCE, "res/rooms", layer["image"]))
+    return room
+
+
+def write(path, text):
+    # Written whole and renamed into place, as an editor saves.
+    with open(path + ".part", "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(path + ".part", path)
+
+
+def live_reload():
+    folder = tempfile.mkdtemp(prefix="quendravil-e2e-map-")
+    path = os.path.join(folder, "room.tmj")
+    write(path, json.dumps(classroom_json(), indent=1))
+
+    def body(g):
+        # Left from the start: the right column of desks stops the box at 244.
+        g.key("Left", hold=2.5)
+        assert position(g) == ("244.00", "110.00")
+
+        # The block by the door (the 15th wall) becomes a post at x 246 to 248 in that path.
+        room = classroom_json()
+        walls = [o for layer in room["layers"] for o in layer.get("objects", [])
+                 if o.get("type") == "wall"]
+        walls[14].update({"x": 246, "y": 120, "width": 2, "height": 40})
+        write(path, json.dumps(room, indent=1))
+        g.key("F6")
+        g.expect_line(r"^Reload game requested, re-running InitGame\(\)$")
+        g.expect_line(video_line(640, 480))
+        assert position(g) == ("260.00", "110.00")
+        g.key("Left", hold=2.5)
+        assert position(g) == ("248.00", "110.00"), "the player stops at the moved wall"
+
+        # Saved halfway: the error line, and the game goes on in the room it had.
+        write(path, json.dumps(room, indent=1)[:300])
+        g.key("F6")
+        g.expect_line(r"^Reload game requested, re-running InitGame\(\)$")
+        g.expect_err_line("^" + path.replace(".", r"\.") + ": ")
+        assert g.proc.poll() is None, "the game ended"
+        assert position(g) == ("248.00", "110.00"), "the player stays where it was"
+        g.wait_geometry((640, 480))
+        g.key("Right", hold=1.5)
+        assert position(g) == ("267.00", "110.00")
+        g.key("Left", hold=2.5)
+        assert position(g) == ("248.00", "110.00"), "the moved wall still stands"
+        assert not any(line.startswith("setVideoRes") for line in g.out[-6:]), g.out[-6:]
+
+    try:
+        with_game(EXE, body, args=(path,))()
+    finally:
+        shutil.rmtree(folder)
+
+
+run_cases([
+    ("the classroom's map plays as the compiled-in classroom", the_map_plays_as_the_classroom),
+    ("F6 reads the edited map; a broken one changes nothing", live_reload),
+])

@@ -1,0 +1,264 @@
+// A game played in a map room: start-up takes the map's room and player point; F6 reads the file
+// again, so an edited wall stands where the file now puts it; and a file that no longer loads
+// changes nothing (room, player, window, status): only its lines are printed, and play goes on.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "bitflag.h"
+#include "game.h"
+#include "player.h"
+#include "statusflag.h"
+#include "support.h"
+
+namespace {
+
+// The classroom's map with its pictures named by absolute paths, so that a copy in another folder
+// still finds them.
+nlohmann::json ClassroomJson() {
+    std::ifstream in(SourcePath("res/rooms/classroom.tmj"));
+    nlohmann::json map = nlohmann::json::parse(in);
+    for (nlohmann::json& layer : map["layers"]) {
+        if (layer["type"] == "imagelayer") {
+            const std::string image = layer["image"];
+            layer["image"] = SourcePath(("res/rooms/" + image).c_str());
+        }
+    }
+    return map;
+}
+
+// The object of class cls at index n among them, in file order.
+nlohmann::json& ObjectOfClass(nlohmann::json& map, const char* cls, int n) {
+    for (nlohmann::json& layer : map["layers"]) {
+        if (layer["type"] != "objectgroup") {
+            continue;
+        }
+        for (nlohmann::json& object : layer["objects"]) {
+            if (object["type"] == cls && n-- == 0) {
+                return object;
+            }
+        }
+    }
+    static nlohmann::json none;
+    ADD_FAILURE() << "no " << cls << " object";
+    return none;
+}
+
+class MapReload : public testing::Test {
+  protected:
+    void SetUp() override {
+        EnsureVideo();
+        char pattern[] = "/tmp/quendravil-map-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        path = (folder / "room.tmj").string();
+        Write(ClassroomJson().dump(1));
+        ASSERT_EQ(SetGameMap(st.get(), path.c_str()), 0);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int started = InitGame(st.get());
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_EQ(started, 0);
+        ASSERT_NE(GetLiveMapRoom(st.get()), nullptr);
+    }
+    void TearDown() override {
+        FreeGame(st.get());
+        std::filesystem::remove_all(folder);
+    }
+
+    void Write(const std::string& text) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+    // Presses F6 and runs the frame; what it printed on standard output and standard error.
+    void PressF6(std::string* out, std::string* err) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        PushKey(SDLK_F6, true);
+        EXPECT_EQ(RunFrame(st.get()), 0);
+        PushKey(SDLK_F6, false);
+        EXPECT_EQ(RunFrame(st.get()), 0);
+        fflush(stdout);
+        *out = testing::internal::GetCapturedStdout();
+        *err = testing::internal::GetCapturedStderr();
+    }
+    // Holds a key for n frames, then lets go.
+    void Hold(SDLKey key, int n) {
+        testing::internal::CaptureStdout();
+        PushKey(key, true);
+        for (int i = 0; i < n; i++) {
+            RunFrame(st.get());
+        }
+        PushKey(key, false);
+        RunFrame(st.get());
+        testing::internal::GetCapturedStdout();
+    }
+
+    std::filesystem::path folder;
+    std::string path;
+    std::unique_ptr<GameState> st{new GameState()};
+};
+
+TEST_F(MapReload, StartsAtTheMapsPlayerPoint) {
+    EXPECT_EQ(st->player.pos.x, 260.0f);
+    EXPECT_EQ(st->player.pos.y, 110.0f);
+    EXPECT_EQ(st->player.facing, (Uint32)PLAYER_FACE_DOWN);
+    // InitPlayer's boxes, worked out for (260, 110) facing down.
+    EXPECT_EQ(st->player.bbox.y, 135.0f);
+    EXPECT_EQ(st->player.checkBbox.x, 264.0f);
+    EXPECT_EQ(st->player.checkBbox.y, 138.0f);
+    EXPECT_EQ(st->room.wallsLen, 16);
+}
+
+TEST_F(MapReload, F6ReadsTheEditedFile) {
+    // Walking left from the start, the right column of desks stops the box at x 244.
+    Hold(SDLK_LEFT, 40);
+    EXPECT_EQ(st->player.pos.x, 244.0f);
+
+    // The block by the door becomes a post at x 246 to 248 across the player's path, and the
+    // player point moves down and faces left.
+    nlohmann::json map = ClassroomJson();
+    nlohmann::json& block = ObjectOfClass(map, "wall", 14);
+    block["x"] = 246;
+    block["y"] = 120;
+    block["width"] = 2;
+    block["height"] = 40;
+    nlohmann::json& start = ObjectOfClass(map, "player", 0);
+    start["x"] = 262;
+    start["y"] = 112;
+    start["properties"][0]["value"] = "left";
+    Write(map.dump(1));
+    Hold(SDLK_3, 1);
+    ASSERT_EQ(st->screen->w, 960);
+
+    std::string out;
+    std::string err;
+    PressF6(&out, &err);
+    EXPECT_EQ(out, "Reload game requested, re-running InitGame()\n"
+                   "setVideoRes: Changing screen resolution to 640 x 480\n");
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(st->screen->w, 640);
+    EXPECT_EQ(st->player.pos.x, 262.0f);
+    EXPECT_EQ(st->player.pos.y, 112.0f);
+    EXPECT_EQ(st->player.facing, (Uint32)PLAYER_FACE_LEFT);
+    EXPECT_EQ(st->room.walls[14].x, 246.0f);
+    EXPECT_EQ(st->room.walls[14].h, 40.0f);
+
+    // Now the post stops the box at its right edge, x 248.
+    Hold(SDLK_LEFT, 40);
+    EXPECT_EQ(st->player.pos.x, 248.0f);
+}
+
+// What a failed reload must leave as it was.
+struct Snapshot {
+    std::unique_ptr<Room> room{new Room()};
+    Vec2 pos = {};
+    Uint32 facing = 0;
+    SDL_Surface* screen = nullptr;
+    int w = 0;
+    int h = 0;
+    Uint32 status = 0;
+};
+
+void Take(const GameState* st, Snapshot* s) {
+    memcpy(s->room.get(), &st->room, sizeof(Room));
+    s->pos = st->player.pos;
+    s->facing = st->player.facing;
+    s->screen = st->screen;
+    s->w = st->screen->w;
+    s->h = st->screen->h;
+    s->status = st->statusFlags;
+}
+
+struct Breakage {
+    const char* name;
+    const char* text; // the file's new content; nullptr removes the file
+};
+
+class FailedReload : public MapReload, public testing::WithParamInterface<Breakage> {};
+
+TEST_P(FailedReload, ChangesNothingAndPlayGoesOn) {
+    // Somewhere else than the start, after reading the missing door's message, in a bigger
+    // window, with the gizmos and the dark world on.
+    Hold(SDLK_UP, 30);
+    Hold(SDLK_z, 1);
+    for (int i = 0; i < 200 && CheckFlag(st->statusFlags, STATUS_IS_CUTSCENE); i++) {
+        Hold(SDLK_z, 1);
+    }
+    Hold(SDLK_LEFT, 3);
+    Hold(SDLK_3, 1);
+    Hold(SDLK_v, 1);
+    Hold(SDLK_g, 1);
+    ASSERT_EQ(st->player.pos.y, 47.0f);
+    ASSERT_FALSE(CheckFlag(st->statusFlags, STATUS_IS_CUTSCENE));
+    Snapshot before;
+    Take(st.get(), &before);
+
+    if (GetParam().text == nullptr) {
+        std::filesystem::remove(path);
+    } else {
+        Write(GetParam().text);
+    }
+    std::string out;
+    std::string err;
+    PressF6(&out, &err);
+    EXPECT_EQ(out, "Reload game requested, re-running InitGame()\n");
+    // Only the map's own lines: each names the file.
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.rfind(path + ": ", 0), 0u) << err;
+    EXPECT_EQ(err.find("WARNING"), std::string::npos) << err;
+
+    Snapshot after;
+    Take(st.get(), &after);
+    EXPECT_EQ(memcmp(before.room.get(), after.room.get(), sizeof(Room)), 0);
+    EXPECT_EQ(after.pos.x, before.pos.x);
+    EXPECT_EQ(after.pos.y, before.pos.y);
+    EXPECT_EQ(after.facing, before.facing);
+    EXPECT_EQ(after.screen, before.screen);
+    EXPECT_EQ(after.w, 960);
+    EXPECT_EQ(after.h, 720);
+    EXPECT_EQ(after.status, before.status);
+
+    // The game goes on in the room it had: right, the border stops the box at 267; and a good
+    // file loads again at the next F6.
+    Hold(SDLK_RIGHT, 40);
+    EXPECT_EQ(st->player.pos.x, 267.0f);
+    Write(ClassroomJson().dump(1));
+    PressF6(&out, &err);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(st->player.pos.x, 260.0f);
+    EXPECT_EQ(st->player.pos.y, 110.0f);
+    EXPECT_EQ(st->screen->w, 640);
+}
+
+const Breakage breakages[] = {
+    {"saved_halfway", "{ \"compressionlevel\":-1,\n \"height\":12,\n \"layers\":[\n  {"},
+    {"empty", ""},
+    {"removed", nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, FailedReload, testing::ValuesIn(breakages),
+                         [](const testing::TestParamInfo<Breakage>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(MapStart, AMapThatFailsLeavesTheGameStateUntouched) {
+    std::unique_ptr<GameState> st(new GameState());
+    ASSERT_EQ(SetGameMap(st.get(), "res/rooms/no-such-room.tmj"), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadGameMap(st.get()), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("res/rooms/no-such-room.tmj: ", 0), 0u) << err;
+    EXPECT_EQ(st->map.hasNext, 0);
+    EXPECT_EQ(st->screen, nullptr);
+    EXPECT_EQ(st->room.surface, nullptr);
+}
+
+} // namespace

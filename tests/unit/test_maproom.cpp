@@ -1,0 +1,470 @@
+// A room built from a map's description: each class and shape, each refusal with its exact line,
+// how chains split into messages and are laid out in the room's table, Latin-1 texts, warnings
+// and the room's capacities.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "maproom.h"
+#include "player.h"
+
+namespace {
+
+const char* const PLACE = "m.tmx: object 7 \"thing\" in layer \"objects\": ";
+
+MapProperty Prop(const char* name, const std::string& value, const char* type = "string") {
+    MapProperty p;
+    p.name = name;
+    p.type = type;
+    p.value = value;
+    return p;
+}
+
+MapObject Rectangle(const char* cls, float x, float y, float w, float h) {
+    MapObject o;
+    o.id = 7;
+    o.name = "thing";
+    o.cls = cls;
+    o.shape = MAP_SHAPE_RECTANGLE;
+    o.x = x;
+    o.y = y;
+    o.width = w;
+    o.height = h;
+    return o;
+}
+
+MapObject Shaped(const char* cls, MapShape shape) {
+    MapObject o = Rectangle(cls, 10.0f, 20.0f, 0.0f, 0.0f);
+    o.shape = shape;
+    return o;
+}
+
+MapObject Triangle(float x, float y, std::vector<float> points) {
+    MapObject o = Shaped("slope", MAP_SHAPE_POLYGON);
+    o.x = x;
+    o.y = y;
+    o.points = std::move(points);
+    return o;
+}
+
+MapObject Inspectable(std::vector<MapProperty> props) {
+    MapObject o = Rectangle("interactable", 1.0f, 2.0f, 3.0f, 4.0f);
+    o.properties = std::move(props);
+    return o;
+}
+
+MapDesc MapOf(std::vector<MapObject> objects) {
+    MapDesc map;
+    map.file = "m.tmx";
+    map.width = 16;
+    map.height = 12;
+    map.tileWidth = 20;
+    map.tileHeight = 20;
+    MapLayer layer;
+    layer.kind = MAP_LAYER_OBJECTS;
+    layer.name = "objects";
+    layer.objects = std::move(objects);
+    map.layers.push_back(layer);
+    return map;
+}
+
+// A room and its map room, zero-filled as the game hands them over.
+struct Built {
+    std::unique_ptr<Room> room{new Room()};
+    std::unique_ptr<MapRoom> mapRoom{new MapRoom()};
+    MapReport report;
+    int result = -1;
+};
+
+Built Build(const MapDesc& map, int requirePlayer = 0) {
+    Built b;
+    b.result = BuildMapRoom(&map, b.room.get(), b.mapRoom.get(), requirePlayer, &b.report);
+    return b;
+}
+
+std::string Text(const RoomMessage& m) {
+    return std::string(m.msg.data, m.msg.len);
+}
+
+// The messages of the chain starting at index first, following next.
+std::vector<std::string> Chain(const Room& room, int first) {
+    std::vector<std::string> out;
+    for (int i = first; i >= 0 && out.size() < MAX_ROOM_MESSAGES; i = room.msgs[i].next) {
+        out.push_back(Text(room.msgs[i]));
+    }
+    return out;
+}
+
+// ---- Refusals, each with its exact line ----
+
+struct RefusalCase {
+    const char* label;
+    MapObject object;
+    std::string what;
+};
+
+class MapRoomRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(MapRoomRefusal, OneErrorLine) {
+    const RefusalCase& c = GetParam();
+    Built b = Build(MapOf({c.object}));
+    EXPECT_EQ(b.result, 1);
+    ASSERT_EQ(b.report.lines.size(), 1u);
+    EXPECT_EQ(b.report.errors, 1);
+    EXPECT_EQ(b.report.lines[0], PLACE + c.what);
+}
+
+MapObject Rotated(MapObject o) {
+    o.rotation = 90.0f;
+    return o;
+}
+
+MapObject WithProps(MapObject o, std::vector<MapProperty> props) {
+    o.properties = std::move(props);
+    return o;
+}
+
+MapObject TileObject(const char* cls) {
+    MapObject o = Rectangle(cls, 0.0f, 20.0f, 20.0f, 20.0f);
+    o.gid = 1;
+    return o;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MapRoomRefusal,
+    testing::Values(
+        RefusalCase{"wallPolygon", Shaped("wall", MAP_SHAPE_POLYGON),
+                    "a wall must be a rectangle, not a polygon"},
+        RefusalCase{"wallPoint", Shaped("wall", MAP_SHAPE_POINT),
+                    "a wall must be a rectangle, not a point"},
+        RefusalCase{"wallRotated", Rotated(Rectangle("wall", 0, 0, 5, 5)),
+                    "rotated objects are not supported (rotation 90)"},
+        RefusalCase{"unclassedTileRotated", Rotated(TileObject("")),
+                    "rotated objects are not supported (rotation 90)"},
+        RefusalCase{"interactableEllipse", Shaped("interactable", MAP_SHAPE_ELLIPSE),
+                    "an interactable must be a rectangle, not an ellipse"},
+        RefusalCase{"playerRectangle", Rectangle("player", 0, 0, 19, 38),
+                    "a player must be a point, not a rectangle"},
+        RefusalCase{"playerFacing",
+                    WithProps(Shaped("player", MAP_SHAPE_POINT), {Prop("facing", "north")}),
+                    "facing must be down, right, up or left, not \"north\""},
+        RefusalCase{"slopeText", Shaped("slope", MAP_SHAPE_TEXT),
+                    "a slope must be a 20 x 20 rectangle or a right triangle, not a text"},
+        RefusalCase{"slopeSize",
+                    WithProps(Rectangle("slope", 0, 0, 20, 30), {Prop("corner", "top-left")}),
+                    "a slope rectangle must be 20 x 20 pixels, not 20 x 30"},
+        RefusalCase{"slopeNoCorner", Rectangle("slope", 0, 0, 20, 20),
+                    "a slope rectangle needs the string property corner (top-left, top-right, "
+                    "bottom-left or bottom-right)"},
+        RefusalCase{"slopeBadCorner",
+                    WithProps(Rectangle("slope", 0, 0, 20, 20), {Prop("corner", "middle")}),
+                    "corner must be top-left, top-right, bottom-left or bottom-right, not "
+                    "\"middle\""},
+        RefusalCase{"slopeLegs", Triangle(0, 0, {0, 0, 20, 0, 0, 25}),
+                    "a slope polygon must be a right triangle with legs of 20 pixels along the "
+                    "axes"},
+        RefusalCase{"slopeSlanted", Triangle(0, 0, {0, 0, 20, 10, 0, 20}),
+                    "a slope polygon must be a right triangle with legs of 20 pixels along the "
+                    "axes"},
+        RefusalCase{"slopeSquare", Triangle(0, 0, {0, 0, 20, 0, 20, 20, 0, 20}),
+                    "a slope polygon must be a right triangle with legs of 20 pixels along the "
+                    "axes"},
+        RefusalCase{"chainGap", Inspectable({Prop("chain1", "a"), Prop("chain3", "c")}),
+                    "chain3 without chain2"},
+        RefusalCase{"chainNine", Inspectable({Prop("chain1", "a"), Prop("chain9", "i")}),
+                    "too many chains: chain9, the room holds 8"},
+        RefusalCase{"chainNotString", Inspectable({Prop("chain1", "5", "int")}),
+                    "chain1 must be a string property, not int"},
+        RefusalCase{"chainBlank", Inspectable({Prop("chain1", " \n\t\n")}),
+                    "chain1 has no message"},
+        RefusalCase{"chainOutsideLatin1", Inspectable({Prop("chain1", "snow \xe2\x98\x83")}),
+                    "chain1: character U+2603 is not in Latin-1, the only characters the font "
+                    "has"},
+        RefusalCase{"chainInvalidUtf8", Inspectable({Prop("chain1", "ab\xff")}),
+                    "chain1: not valid UTF-8 at byte 3"},
+        RefusalCase{"chainOverlong", Inspectable({Prop("chain1", "\xc0\xaf")}),
+                    "chain1: not valid UTF-8 at byte 1"},
+        RefusalCase{"chainCut", Inspectable({Prop("chain1", "caf\xc3")}),
+                    "chain1: not valid UTF-8 at byte 4"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.label); });
+
+// ---- Each class and shape ----
+
+TEST(MapRoomBuild, WallsSlopesAndObjectsInFileOrderAcrossLayers) {
+    MapObject tileWall = TileObject("wall"); // bottom-left at (0, 20): its rectangle from y 0
+    tileWall.x = 40.0f;
+    MapDesc map = MapOf({Rectangle("wall", 69.0f, 123.0f, 38.0f, 16.0f),
+                         WithProps(Rectangle("slope", 266.0f, 198.0f, 20.0f, 20.0f),
+                                   {Prop("corner", "bottom-right")}),
+                         Rectangle("", 1.0f, 1.0f, 1.0f, 1.0f), tileWall});
+    MapTileset ts;
+    ts.firstGid = 1;
+    ts.tileCount = 1;
+    ts.tileWidth = 20;
+    ts.tileHeight = 20;
+    map.tilesets.push_back(ts);
+    // A hidden layer's objects still act: authors hide collision layers.
+    MapLayer hidden = map.layers[0];
+    hidden.name = "collision";
+    hidden.visible = false;
+    hidden.objects = {Rectangle("wall", 101.0f, 89.0f, 92.6f, 15.8f),
+                      Triangle(100.0f, 50.0f, {0, 0, 20, 20, 0, 20})};
+    map.layers.push_back(hidden);
+    Built b = Build(map);
+    ASSERT_EQ(b.result, 0) << (b.report.lines.empty() ? "" : b.report.lines[0]);
+    EXPECT_TRUE(b.report.lines.empty());
+    ASSERT_EQ(b.room->wallsLen, 3);
+    EXPECT_EQ(b.room->walls[0].x, 69.0f);
+    EXPECT_EQ(b.room->walls[0].h, 16.0f);
+    EXPECT_EQ(b.room->walls[1].x, 40.0f);
+    EXPECT_EQ(b.room->walls[1].y, 0.0f);
+    EXPECT_EQ(b.room->walls[1].w, 20.0f);
+    EXPECT_EQ(b.room->walls[2].w, 92.6f);
+    EXPECT_EQ(b.room->walls[2].h, 15.8f);
+    ASSERT_EQ(b.room->slopesLen, 2);
+    EXPECT_EQ(b.room->slopes[0].pos.x, 266.0f);
+    EXPECT_EQ(b.room->slopes[0].corner, SLOPE_BOTTOM_RIGHT);
+    EXPECT_EQ(b.room->slopes[1].pos.x, 100.0f);
+    EXPECT_EQ(b.room->slopes[1].corner, SLOPE_BOTTOM_LEFT);
+    EXPECT_EQ(b.room->interactablesLen, 0);
+    EXPECT_EQ(b.room->size.x, 320.0f);
+    EXPECT_EQ(b.room->size.y, 240.0f);
+    EXPECT_EQ(b.room->sheet.type, ROOM_SHEET_TILEMAP);
+}
+
+struct TriangleCase {
+    std::vector<float> points;
+    SlopeType corner;
+    float x, y; // the square's top-left
+};
+
+class MapRoomTriangle : public testing::TestWithParam<TriangleCase> {};
+
+TEST_P(MapRoomTriangle, RightAngleGivesTheCorner) {
+    const TriangleCase& c = GetParam();
+    Built b = Build(MapOf({Triangle(100.0f, 50.0f, c.points)}));
+    ASSERT_EQ(b.result, 0);
+    ASSERT_EQ(b.room->slopesLen, 1);
+    EXPECT_EQ(b.room->slopes[0].corner, c.corner);
+    EXPECT_EQ(b.room->slopes[0].pos.x, c.x);
+    EXPECT_EQ(b.room->slopes[0].pos.y, c.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FourCorners, MapRoomTriangle,
+    testing::Values(TriangleCase{{0, 0, 20, 0, 0, 20}, SLOPE_TOP_LEFT, 100, 50},
+                    TriangleCase{{0, 0, 20, 0, 20, 20}, SLOPE_TOP_RIGHT, 100, 50},
+                    TriangleCase{{0, 0, 0, 20, 20, 20}, SLOPE_BOTTOM_LEFT, 100, 50},
+                    // Tiled draws from the first click: points may lie left of and above it.
+                    TriangleCase{{0, 0, -20, 0, 0, -20}, SLOPE_BOTTOM_RIGHT, 80, 30}));
+
+TEST(MapRoomBuild, PlayerPointAndFacing) {
+    const char* const names[] = {"down", "right", "up", "left"};
+    const Uint32 faces[] = {PLAYER_FACE_DOWN, PLAYER_FACE_RIGHT, PLAYER_FACE_UP, PLAYER_FACE_LEFT};
+    for (int k = 0; k < 4; k++) {
+        MapObject p = WithProps(Shaped("player", MAP_SHAPE_POINT), {Prop("facing", names[k])});
+        p.x = 260.0f;
+        p.y = 110.0f;
+        Built b = Build(MapOf({p}), 1);
+        ASSERT_EQ(b.result, 0);
+        EXPECT_EQ(b.mapRoom->hasPlayer, 1);
+        EXPECT_EQ(b.mapRoom->playerPos.x, 260.0f);
+        EXPECT_EQ(b.mapRoom->playerPos.y, 110.0f);
+        EXPECT_EQ(b.mapRoom->playerFacing, faces[k]) << names[k];
+    }
+    Built plain = Build(MapOf({Shaped("player", MAP_SHAPE_POINT)}), 1);
+    EXPECT_EQ(plain.result, 0);
+    EXPECT_EQ(plain.mapRoom->playerFacing, (Uint32)PLAYER_FACE_DOWN);
+}
+
+TEST(MapRoomBuild, ExactlyOnePlayerWhenTheGameStartsInIt) {
+    Built none = Build(MapOf({}), 1);
+    EXPECT_EQ(none.result, 1);
+    ASSERT_EQ(none.report.lines.size(), 1u);
+    EXPECT_EQ(none.report.lines[0], "m.tmx: no object of class player: the room needs one point");
+    EXPECT_EQ(Build(MapOf({}), 0).result, 0);
+
+    MapObject second = Shaped("player", MAP_SHAPE_POINT);
+    second.id = 9;
+    second.name = "again";
+    Built two = Build(MapOf({Shaped("player", MAP_SHAPE_POINT), second}), 1);
+    EXPECT_EQ(two.result, 1);
+    ASSERT_EQ(two.report.lines.size(), 1u);
+    EXPECT_EQ(two.report.lines[0], "m.tmx: object 9 \"again\" in layer \"objects\": a second "
+                                   "player point; object 7 is the first");
+}
+
+TEST(MapRoomBuild, UnknownClassWarnsAndNoClassIsANote) {
+    Built b = Build(MapOf({Rectangle("door", 0, 0, 1, 1), Shaped("", MAP_SHAPE_POLYLINE)}));
+    EXPECT_EQ(b.result, 0);
+    ASSERT_EQ(b.report.lines.size(), 1u);
+    EXPECT_EQ(b.report.warnings, 1);
+    EXPECT_EQ(b.report.lines[0], std::string(PLACE) +
+                                     "warning: unknown class \"door\" is ignored (the room knows "
+                                     "wall, slope, interactable and player)");
+}
+
+// ---- Chains ----
+
+struct SplitCase {
+    const char* label;
+    std::string text;
+    std::vector<std::string> messages;
+};
+
+class MapRoomSplit : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(MapRoomSplit, ChainTextIntoMessages) {
+    const SplitCase& c = GetParam();
+    Built b = Build(MapOf({Inspectable({Prop("chain1", c.text)})}));
+    ASSERT_EQ(b.result, 0);
+    ASSERT_EQ(b.room->interactablesLen, 1);
+    ASSERT_EQ(b.room->interactables[0].msgsLen, 1);
+    EXPECT_EQ(Chain(*b.room, b.room->interactables[0].msgs[0]), c.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MapRoomSplit,
+    testing::Values(
+        SplitCase{"one", "* (You checked the time.)", {"* (You checked the time.)"}},
+        SplitCase{"innerBreakAndIndent",
+                  "* (... It seems to not be time\n  for class.)",
+                  {"* (... It seems to not be time\n  for class.)"}},
+        SplitCase{"twoByOneBlank", "first\n\nsecond", {"first", "second"}},
+        SplitCase{"blanksOfSpacesAndTabs", "first\n  \n\t\n \t \nsecond", {"first", "second"}},
+        SplitCase{"leadingAndTrailingBlanks", "\n\n  first\n\n", {"  first"}},
+        SplitCase{"crlf", "a\r\nb\r\n\r\nc\r\n", {"a\nb", "c"}},
+        SplitCase{"three", "1\n\n2\n\n\n3", {"1", "2", "3"}},
+        SplitCase{"latin1", "caf\xc3\xa9 \xc2\xbf", {"caf\xe9 \xbf"}}),
+    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.label); });
+
+TEST(MapRoomBuild, ChainsAreConsecutiveMessagesAndTheirStarts) {
+    MapObject second = Inspectable({Prop("chain1", "x")});
+    second.id = 8;
+    // Properties in any order: the numbers decide.
+    Built b = Build(MapOf({Inspectable({Prop("chain2", "c\n\nd\n\ne"), Prop("chain1", "a\n\nb")}),
+                           Inspectable({}), second}));
+    ASSERT_EQ(b.result, 0);
+    ASSERT_EQ(b.room->interactablesLen, 3);
+    const Interactable& first = b.room->interactables[0];
+    EXPECT_EQ(first.bbox.x, 1.0f);
+    EXPECT_EQ(first.bbox.h, 4.0f);
+    ASSERT_EQ(first.msgsLen, 2);
+    EXPECT_EQ(first.msgs[0], 0);
+    EXPECT_EQ(first.msgs[1], 2);
+    EXPECT_EQ(first.checkCount, 0);
+    const int next[] = {1, -1, 3, 4, -1, -1};
+    const char* const texts[] = {"a", "b", "c", "d", "e", "x"};
+    for (int i = 0; i < 6; i++) {
+        EXPECT_EQ(b.room->msgs[i].next, next[i]) << i;
+        EXPECT_EQ(Text(b.room->msgs[i]), texts[i]) << i;
+    }
+    EXPECT_EQ(b.room->interactables[1].msgsLen, 0);
+    EXPECT_EQ(b.room->interactables[2].msgs[0], 5);
+    EXPECT_EQ(b.mapRoom->textLen, 6);
+    // The chainless one is kept, and warned about.
+    ASSERT_EQ(b.report.lines.size(), 1u);
+    EXPECT_EQ(b.report.lines[0], std::string(PLACE) + "warning: no chain1: inspecting it shows "
+                                                      "the dialogue box's fallback message");
+}
+
+TEST(MapRoomBuild, LongLinesAndTallMessagesWarn) {
+    const std::string line33(33, 'x');
+    const std::string text = line33 + "\n" + line33 + "y\n\n1\n2\n3\n\n1\n2\n3\n4";
+    Built b = Build(MapOf({Inspectable({Prop("chain1", text)})}));
+    EXPECT_EQ(b.result, 0);
+    EXPECT_EQ(b.report.warnings, 2);
+    ASSERT_EQ(b.report.lines.size(), 2u);
+    EXPECT_EQ(b.report.lines[0], std::string(PLACE) + "warning: chain1 message 1: line 2 has 34 "
+                                                      "characters; the box shows 33");
+    EXPECT_EQ(b.report.lines[1],
+              std::string(PLACE) + "warning: chain1 message 3 has 4 lines; the box shows 3");
+    // Latin-1 counts characters, not UTF-8 bytes: 33 e-acutes are one line that fits.
+    std::string accents;
+    for (int k = 0; k < 33; k++) {
+        accents += "\xc3\xa9";
+    }
+    EXPECT_TRUE(Build(MapOf({Inspectable({Prop("chain1", accents)})})).report.lines.empty());
+}
+
+// ---- Capacities ----
+
+struct LimitCase {
+    const char* label;
+    int count;
+    int fits; // how many of the same objects make a room
+    MapObject object;
+    std::string what;
+};
+
+class MapRoomLimit : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(MapRoomLimit, OneLineNamingTheLimitAndTheCount) {
+    const LimitCase& c = GetParam();
+    std::vector<MapObject> objects((size_t)c.count, c.object);
+    for (int i = 0; i < c.count; i++) {
+        objects[(size_t)i].id = i + 1;
+    }
+    Built b = Build(MapOf(objects));
+    EXPECT_EQ(b.result, 1);
+    ASSERT_EQ(b.report.lines.size(), 1u);
+    EXPECT_EQ(b.report.lines[0], c.what);
+    // Within the capacity, the same objects make a room.
+    objects.resize((size_t)c.fits);
+    EXPECT_EQ(Build(MapOf(objects)).result, 0);
+}
+
+MapObject Slope() {
+    return WithProps(Rectangle("slope", 0, 0, 20, 20), {Prop("corner", "top-left")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MapRoomLimit,
+    testing::Values(
+        LimitCase{"walls", 65, 64, Rectangle("wall", 0, 0, 1, 1),
+                  "m.tmx: object 65 \"thing\" in layer \"objects\": too many walls: 65, the room "
+                  "holds 64"},
+        LimitCase{"slopes", 40, 32, Slope(),
+                  "m.tmx: object 33 \"thing\" in layer \"objects\": too many slopes: 40, the room "
+                  "holds 32"},
+        LimitCase{"messages", 33, 32, Inspectable({Prop("chain1", "a\n\nb")}),
+                  "m.tmx: object 33 \"thing\" in layer \"objects\": too many messages: 66, the "
+                  "room holds 64"}),
+    [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.label); });
+
+TEST(MapRoomBuild, InteractablesAndMessagesPastTheirCapacitiesTogether) {
+    std::vector<MapObject> objects(65, Inspectable({Prop("chain1", "a")}));
+    for (int i = 0; i < 65; i++) {
+        objects[(size_t)i].id = i + 1;
+    }
+    Built b = Build(MapOf(objects));
+    EXPECT_EQ(b.result, 1);
+    ASSERT_EQ(b.report.lines.size(), 2u);
+    EXPECT_EQ(b.report.lines[0], "m.tmx: object 65 \"thing\" in layer \"objects\": too many "
+                                 "interactables: 65, the room holds 64");
+    EXPECT_EQ(b.report.lines[1], "m.tmx: object 65 \"thing\" in layer \"objects\": too many "
+                                 "messages: 65, the room holds 64");
+}
+
+TEST(MapRoomBuild, TextCapacity) {
+    // Eight chains of 2100 bytes each on one interactable: 16800 bytes, over 16384.
+    std::vector<MapProperty> chains;
+    const char* const names[] = {"chain1", "chain2", "chain3", "chain4",
+                                 "chain5", "chain6", "chain7", "chain8"};
+    for (const char* name : names) {
+        chains.push_back(Prop(name, std::string(2100, 'x')));
+    }
+    Built b = Build(MapOf({Inspectable(chains)}));
+    EXPECT_EQ(b.result, 1);
+    ASSERT_GE(b.report.lines.size(), 1u);
+    EXPECT_EQ(b.report.lines.back(), std::string(PLACE) + "too many bytes of message text: "
+                                                          "16800, the room holds 16384");
+    chains.pop_back();
+    Built fits = Build(MapOf({Inspectable(chains)}));
+    EXPECT_EQ(fits.result, 0);
+    EXPECT_EQ(fits.mapRoom->textLen, 7 * 2100);
+}
+
+} // namespace
