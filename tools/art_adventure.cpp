@@ -11,7 +11,7 @@ constexpr int INDOOR_COLS = 8;
 constexpr int INDOOR_ROWS = 11;
 constexpr int OUTDOOR_COLS = 16;
 constexpr int OUTDOOR_ROWS = 10;
-constexpr int BACKDROP_W = 480;
+constexpr int BACKDROP_W = 560;
 constexpr int BACKDROP_H = 160;
 constexpr int STARS_W = 320;
 constexpr int STARS_H = 240;
@@ -402,6 +402,11 @@ static void drawShelf(Canvas* c, Cell at) {
     const int x = px(at);
     const int y = py(at);
     const Rgba spines[] = {ROSE, SHIRT, JEANS, GOLD, CAPE, LEAF, BRICK, PAPER_SHADE};
+    // The wall behind it, so the shelf can replace the wall's own tiles.
+    FillRect(c, x, y, 2 * TILE, 2 * TILE, PLASTER);
+    FillRect(c, x, y, 2 * TILE, 3, PLASTER_SHADE);
+    FillRect(c, x, y + 2 * TILE, 2 * TILE, TILE, WAINSCOT);
+    FillRect(c, x, y + 3 * TILE - 2, 2 * TILE, 2, WAINSCOT_DARK);
     FillRect(c, x + 1, y + 2, 38, 58, INK);
     FillRect(c, x + 2, y + 3, 36, 56, WOOD_DARK);
     for (int shelf = 0; shelf < 2; shelf++) {
@@ -1376,7 +1381,7 @@ static Canvas drawBackdrop() {
         }
     }
     // Clouds: rows of overlapping discs.
-    const int clouds[][3] = {{40, 22, 0}, {190, 14, 1}, {330, 30, 2}, {430, 12, 1}};
+    const int clouds[][3] = {{40, 22, 0}, {190, 14, 1}, {330, 30, 2}, {450, 12, 1}};
     for (const auto& cl : clouds) {
         for (int k = 0; k < 5; k++) {
             const int r = 5 + (int)(hashOf(k, cl[2], 151) % 4);
@@ -1406,7 +1411,7 @@ static Canvas drawBackdrop() {
         for (int x = 0; x < BACKDROP_W; x++) {
             const float u = (float)x / (float)BACKDROP_W;
             const float half = 70.0f + 20.0f * std::sin(TAU * u * 2.0f);
-            const float dx = std::fabs((float)((x + 120) % 240) - 120.0f);
+            const float dx = std::fabs((float)((x + 140) % 280) - 140.0f);
             const float dy = ((float)y - 116.0f) / 8.0f;
             if (dx * dx / (half * half) + dy * dy <= 1.0f) {
                 Rgba colour = (y % 3 == 0 && (x / 3) % 5 == 0) ? SKY_LOW : SKY;
