@@ -11,7 +11,7 @@ constexpr int INDOOR_COLS = 8;
 constexpr int INDOOR_ROWS = 11;
 constexpr int OUTDOOR_COLS = 16;
 constexpr int OUTDOOR_ROWS = 10;
-constexpr int BACKDROP_W = 560;
+constexpr int BACKDROP_W = 880;
 constexpr int BACKDROP_H = 160;
 constexpr int STARS_W = 320;
 constexpr int STARS_H = 240;
@@ -1381,7 +1381,8 @@ static Canvas drawBackdrop() {
         }
     }
     // Clouds: rows of overlapping discs.
-    const int clouds[][3] = {{40, 22, 0}, {190, 14, 1}, {330, 30, 2}, {450, 12, 1}};
+    const int clouds[][3] = {{40, 22, 0},  {190, 14, 1}, {330, 30, 2},
+                             {450, 12, 1}, {600, 26, 0}, {760, 16, 2}};
     for (const auto& cl : clouds) {
         for (int k = 0; k < 5; k++) {
             const int r = 5 + (int)(hashOf(k, cl[2], 151) % 4);
@@ -1410,8 +1411,8 @@ static Canvas drawBackdrop() {
     for (int y = 108; y < 124; y++) {
         for (int x = 0; x < BACKDROP_W; x++) {
             const float u = (float)x / (float)BACKDROP_W;
-            const float half = 70.0f + 20.0f * std::sin(TAU * u * 2.0f);
-            const float dx = std::fabs((float)((x + 140) % 280) - 140.0f);
+            const float half = 66.0f + 18.0f * std::sin(TAU * u * 2.0f);
+            const float dx = std::fabs((float)((x + 110) % 220) - 110.0f);
             const float dy = ((float)y - 116.0f) / 8.0f;
             if (dx * dx / (half * half) + dy * dy <= 1.0f) {
                 Rgba colour = (y % 3 == 0 && (x / 3) % 5 == 0) ? SKY_LOW : SKY;
