@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "maproom.h"
+#include "world.h"
 #include "version.h"
 
 static const char usageText[] =
@@ -95,13 +96,10 @@ int AnswerCommandLine(const CliOptions* opts, FILE* out, FILE* err) {
 
 int CheckMapCommand(const char* path, FILE* out, FILE* err) {
     // Too large for the stack of every platform's main thread; zero-filled as the loader wants.
-    std::unique_ptr<Room> room(new Room());
-    std::unique_ptr<MapRoom> mapRoom(new MapRoom());
+    std::unique_ptr<World> world(new World());
     MapReport report;
-    const int failed = LoadMapRoom(path, room.get(), mapRoom.get(), &report);
-    if (failed == 0) {
-        FreeMapRoom(room.get(), mapRoom.get());
-    }
+    const int failed = LoadWorld(path, world.get(), 0, &report);
+    FreeWorld(world.get());
     for (const std::string& line : report.lines) {
         fprintf(err, "%s\n", line.c_str());
     }

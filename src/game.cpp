@@ -10,6 +10,7 @@
 #include "bitflag.h"
 #include "pictures.h"
 #include "present.h"
+#include "render.h"
 #include "statusflag.h"
 #include "utils.h"
 
@@ -24,8 +25,12 @@ static SDL_Surface* slopegfx = NULL;
 static void keepFirstError(int* err, int result);
 static void handleKeyDown(GameState* state, SDLKey key);
 static bool playsMap(const GameState* state);
-static void takeNextMapRoom(GameState* state);
-static void freeMapRooms(GameState* state);
+static World* liveWorld(GameState* state);
+static void takeNextWorld(GameState* state);
+static void freeWorlds(GameState* state);
+static int enterRoom(GameState* state, int index, Vec2 pos, Uint32 facing, bool leaving);
+static void passDoor(GameState* state);
+static void printReport(const MapReport* report);
 static bool roomCoversWorld(const Room* room);
 
 extern "C" int InitGame(GameState* state) {
@@ -73,9 +78,9 @@ extern "C" int InitGame(GameState* state) {
     keepFirstError(&err, InitTextbox(&state->textbox));
 
     if (playsMap(state)) {
-        takeNextMapRoom(state);
-        const MapRoom* mapRoom = &state->map.slots[state->map.live];
-        PlacePlayer(&state->player, mapRoom->playerPos, mapRoom->playerFacing);
+        takeNextWorld(state);
+        const MapRoom* start = &liveWorld(state)->rooms[0].map;
+        keepFirstError(&err, enterRoom(state, 0, start->playerPos, start->playerFacing, false));
         return err;
     }
     FreeRoomImages(&state->room);
@@ -105,20 +110,15 @@ int LoadGameMap(GameState* state) {
     if (!playsMap(state)) {
         return 1;
     }
-    // A map read before, and not yet taken, gives way to the file as it is now.
-    if (map->hasNext != 0) {
-        FreeMapRoom(&map->next, &map->slots[1 - map->live]);
-        map->hasNext = 0;
-    }
-    MapRoom* spare = &map->slots[1 - map->live];
-    memset(&map->next, 0, sizeof(map->next));
-    *spare = MapRoom{};
+    // A world read before, and not yet taken, gives way to the files as they are now.
+    World* spare = &map->worlds[1 - map->live];
+    FreeWorld(spare);
+    map->hasNext = 0;
     MapReport report;
-    const int failed = LoadMapRoom(map->path, &map->next, spare, &report);
-    for (const std::string& line : report.lines) {
-        fprintf(stderr, "%s\n", line.c_str());
-    }
+    const int failed = LoadWorld(map->path, spare, 1, &report);
+    printReport(&report);
     if (failed != 0 || report.errors != 0) {
+        FreeWorld(spare);
         return 1;
     }
     map->hasNext = 1;
@@ -126,7 +126,15 @@ int LoadGameMap(GameState* state) {
 }
 
 const MapRoom* GetLiveMapRoom(const GameState* state) {
-    return playsMap(state) ? &state->map.slots[state->map.live] : NULL;
+    if (!playsMap(state)) {
+        return NULL;
+    }
+    const World* world = &state->map.worlds[state->map.live];
+    return &world->rooms[world->current].map;
+}
+
+const World* GetLiveWorld(const GameState* state) {
+    return playsMap(state) ? &state->map.worlds[state->map.live] : NULL;
 }
 
 extern "C" int UpdateDrawFrame(GameState* state) {
@@ -163,7 +171,7 @@ void FreeGame(GameState* state) {
     SDL_FreeSurface(state->textbox.graphic);
     state->textbox.graphic = NULL;
     if (playsMap(state)) {
-        freeMapRooms(state);
+        freeWorlds(state);
     } else {
         FreeRoomImages(&state->room);
     }
@@ -175,8 +183,20 @@ void FreeGame(GameState* state) {
 
 int updateGame(GameState* state) {
     handleEvents(state);
-    UpdatePlayer(&state->player, &state->room, &state->textbox, state->vPad, &state->statusFlags);
-    UpdateTextbox(&state->textbox, state->room.msgs, state->vPad, &state->statusFlags);
+    // A door's passage holds the world still: the player neither moves nor animates.
+    if (!playsMap(state) || !PassageRunning(&state->map.passage)) {
+        const bool wasCutscene = CheckFlag(state->statusFlags, STATUS_IS_CUTSCENE);
+        const Rect nextBox = PlayerNextBox(&state->player, state->vPad, state->statusFlags);
+        UpdatePlayer(&state->player, &state->room, &state->textbox, state->vPad,
+                     &state->statusFlags);
+        // A frame that opens a dialogue, or happens in one, walks through no door.
+        if (playsMap(state) && !wasCutscene && !CheckFlag(state->statusFlags, STATUS_IS_CUTSCENE)) {
+            const World* world = liveWorld(state);
+            CheckDoors(&state->map.passage, &world->rooms[world->current], nextBox,
+                       state->player.bbox, state->vPad);
+        }
+        UpdateTextbox(&state->textbox, state->room.msgs, state->vPad, &state->statusFlags);
+    }
 
     if (CheckFlag(state->statusFlags, STATUS_QUIT_KEY_HELD)) {
         if (quitTimer < QUIT_TIMER_DURATION) {
@@ -232,13 +252,29 @@ int drawGame(GameState* state) {
         DrawText(quitText, &state->fonts, state->vScreen480, FONT_MAIN_DW, Vec2{0.0f, 0.0f});
     }
 
+    // The door's fade covers the whole picture, world, text and boxes alike.
+    if (playsMap(state)) {
+        const int fade = PassageFadeLevel(&state->map.passage);
+        if (fade < DOOR_FADE_FULL) {
+            err = RenderDarken(state->vScreen480, fade);
+        }
+    }
+
     err = drawVScreenScaled(state);
+    if (playsMap(state)) {
+        state->map.roomFrames++;
+    }
     return err;
 }
 
 void endFrame(GameState* state) {
     ClearFlag(&state->statusFlags, STATUS_WINDOW_RESIZED);
     ClearFlag(&state->vPad, VKEY_PRESSED_MASK);
+    // The room changes once the black frame has been drawn.
+    if (playsMap(state) &&
+        AdvancePassage(&state->map.passage, &state->vPad) == PASSAGE_CHANGE_ROOM) {
+        passDoor(state);
+    }
 }
 
 void MeasureFrame(RenderInfo* ri, Uint32 start, Uint32 end) {
@@ -288,7 +324,13 @@ void handleEvents(GameState* state) {
             default:
                 break;
         }
-        MapKeyToVPad(&state->vPad, &state->cfg.keys, &state->event);
+        // Escape, the close button and the developer keys act above; the game keys' presses
+        // wait for the passage's end.
+        if (playsMap(state) && PassageRunning(&state->map.passage)) {
+            PassageKeyEvent(&state->map.passage, &state->vPad, &state->cfg.keys, &state->event);
+        } else {
+            MapKeyToVPad(&state->vPad, &state->cfg.keys, &state->event);
+        }
     }
 }
 
@@ -296,29 +338,70 @@ static bool playsMap(const GameState* state) {
     return state->map.path[0] != '\0';
 }
 
-// The room LoadGameMap read becomes the live one; the one it replaces is released.
-static void takeNextMapRoom(GameState* state) {
-    GameMap* map = &state->map;
-    FreeMapRoom(&state->room, &map->slots[map->live]);
-    map->slots[map->live] = MapRoom{};
-    // The messages point into the new slot's texts, which stays where it is.
-    memcpy(&state->room, &map->next, sizeof(state->room));
-    memset(&map->next, 0, sizeof(map->next));
-    map->live = 1 - map->live;
-    map->hasNext = 0;
+static World* liveWorld(GameState* state) {
+    return &state->map.worlds[state->map.live];
 }
 
-static void freeMapRooms(GameState* state) {
+// The world LoadGameMap read becomes the live one, with no passage under way; the one it
+// replaces is released.
+static void takeNextWorld(GameState* state) {
     GameMap* map = &state->map;
-    FreeMapRoom(&state->room, &map->slots[map->live]);
-    if (map->hasNext != 0) {
-        FreeMapRoom(&map->next, &map->slots[1 - map->live]);
-        map->hasNext = 0;
+    FreeWorld(&map->worlds[map->live]);
+    map->live = 1 - map->live;
+    map->hasNext = 0;
+    map->passage = DoorPassage{};
+}
+
+static void freeWorlds(GameState* state) {
+    GameMap* map = &state->map;
+    FreeWorld(&map->worlds[0]);
+    FreeWorld(&map->worlds[1]);
+    map->hasNext = 0;
+    map->passage = DoorPassage{};
+    // By value, not memset: the room holds floats.
+    state->room = Room{};
+}
+
+// Every room is entered here, at start-up, by F6 and through doors: it is built if it never was,
+// the room being left (when leaving) keeps its check counts, and the frames drawn in the new one
+// count from 0. 0, or 1 with the lines printed and nothing changed.
+static int enterRoom(GameState* state, int index, Vec2 pos, Uint32 facing, bool leaving) {
+    World* world = liveWorld(state);
+    MapReport report;
+    if (BuildWorldRoom(world, index, &report) != 0) {
+        printReport(&report);
+        return 1;
     }
-    memset(&state->room, 0, sizeof(state->room));
-    map->slots[0] = MapRoom{};
-    map->slots[1] = MapRoom{};
-    memset(&map->next, 0, sizeof(map->next));
+    if (leaving) {
+        world->rooms[world->current].room = state->room;
+    }
+    state->room = world->rooms[index].room;
+    world->current = index;
+    PlacePlayer(&state->player, pos, facing);
+    ArriveThroughDoor(&state->map.passage, &world->rooms[index], state->player.bbox);
+    state->map.roomFrames = 0;
+    return 0;
+}
+
+// The door that fired leads on: the player arrives at its `to` object, facing as it says.
+static void passDoor(GameState* state) {
+    World* world = liveWorld(state);
+    const Door door = world->rooms[world->current].doors[state->map.passage.door];
+    const Uint32 facing =
+        door.facing == (Uint32)DOOR_KEEP_FACING ? state->player.facing : door.facing;
+    if (enterRoom(state, door.target, door.arrival, facing, true) != 0) {
+        // The room could not be built: the picture comes back where the player stood, and the
+        // doors wait until the player steps clear of them.
+        state->map.passage.armed = 0;
+        return;
+    }
+    printf("Door: entering %s at \"%s\"\n", world->rooms[door.target].path, door.to);
+}
+
+static void printReport(const MapReport* report) {
+    for (const std::string& line : report->lines) {
+        fprintf(stderr, "%s\n", line.c_str());
+    }
 }
 
 static bool roomCoversWorld(const Room* room) {

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "door.h"
 #include "input.h"
 #include "maproom.h"
 #include "player.h"
@@ -11,6 +12,7 @@
 #include "textdraw.h"
 #include "ticks.h"
 #include "video.h"
+#include "world.h"
 
 enum {
     RES_WIDTH = 640,        // overlay screen width; the window's width at start-up
@@ -36,14 +38,18 @@ typedef struct UserConfig {
     KeyBinds keys; // the thirteen bound keys; always the defaults
 } UserConfig;
 
-// The room of a Tiled map, when the game plays one. A reload reads the map into the spare slot
-// while the live room goes on; only a map that loaded whole replaces it.
+// The adventure of a Tiled map, when the game plays one: the world of rooms its doors reach. A
+// reload reads the whole world into the spare slot while the live one goes on; only a world that
+// loaded whole replaces it.
 typedef struct GameMap {
-    char path[MAP_PATH_CAPACITY]; // the map the game plays; "" for the compiled-in classroom
-    Room next;                    // a room read and checked, waiting for InitGame to take it
-    MapRoom slots[2];             // the live room's texts and pictures, and the next room's
-    int live;                     // index into slots of the live room
-    int hasNext;                  // 1 while next and slots[1 - live] wait for InitGame
+    char path[MAP_PATH_CAPACITY]; // the map the game starts in; "" for the compiled-in classroom
+    World worlds[2];              // the live world, and the next one while it waits
+    int live;                     // index into worlds of the live world
+    int hasNext;                  // 1 while worlds[1 - live] waits for InitGame to take it
+    DoorPassage passage;          // a door's passage under way, and whether doors may fire
+    // Frames drawn since the room being played was entered: 0 while its first frame is drawn,
+    // the fade's frames included. Reset only where a room is entered (enterRoom in game.cpp).
+    Uint32 roomFrames;
 } GameMap;
 
 typedef struct GameState {
@@ -84,12 +90,15 @@ int UpdateDrawFrame(GameState* state);
 int stepFrame(GameState* state);
 // Names the map the game plays (NULL or "" for the classroom); 1 when the path does not fit.
 int SetGameMap(GameState* state, const char* path);
-// Reads and checks the game's map, with its tilesets and pictures, for the next InitGame, which
-// takes it. Every problem is printed on standard error, one line each. 0, or 1 when the map
-// failed; then nothing changes.
+// Reads and checks the game's map and every room its doors reach, with their tilesets and
+// pictures, for the next InitGame, which takes it and starts in the map's room. Every problem is
+// printed on standard error, one line each. 0, or 1 when anything failed; then nothing changes.
 int LoadGameMap(GameState* state);
 // The MapRoom of the room being played, or NULL in the compiled-in classroom.
 const MapRoom* GetLiveMapRoom(const GameState* state);
+// The world being played, or NULL in the compiled-in classroom. The room being played lives on
+// in GameState.room; its WorldRoom gets its check counts back when the player leaves it.
+const World* GetLiveWorld(const GameState* state);
 // Releases every surface the game state and the shell hold; the window stays SDL's.
 void FreeGame(GameState* state);
 // The frame's two halves, callable without the sleep (tests, soak runs, benchmarks). drawGame

@@ -215,3 +215,7 @@ const MapTileset* MapFindTileset(const MapDesc* map, Uint32 gid);
 const MapTile* MapFindTile(const MapTileset* tileset, int localId);
 // The first property of that name, or NULL.
 const MapProperty* MapFindProperty(const std::vector<MapProperty>& props, const char* name);
+// The folder part of path ("" for none), and rel joined to it (an absolute rel as it is), with
+// "." and "name/.." steps taken out.
+std::string MapDirOf(const std::string& path);
+std::string MapJoinPath(const std::string& dir, const std::string& rel);

@@ -122,10 +122,6 @@ int ParseJsonTemplate(const std::string& path, const std::string& text, MapRawTe
                       MapReport* report);
 
 // Shared by the parsers.
-// The folder part of path ("" for none), and rel joined to it (an absolute rel as it is), with
-// "." and "name/.." steps taken out.
-std::string MapDirOf(const std::string& path);
-std::string MapJoinPath(const std::string& dir, const std::string& rel);
 // The 1-based line of byte offset in text.
 int MapLineOf(const std::string& text, size_t offset);
 // Objectalignment by its name; false for an unknown name.

@@ -129,9 +129,12 @@ int BuildMapRoom(const MapDesc* map, Room* room, MapRoom* mapRoom, int requirePl
                 addInteractable(&b, map, &o, &w);
             } else if (o.cls == "player") {
                 addPlayer(&b, &o, &w);
+            } else if (o.cls == "door") {
+                // Doors lead out of the room: the world that keeps the rooms reads them.
             } else if (!o.cls.empty()) {
                 warn(&w, "unknown class \"" + o.cls +
-                             "\" is ignored (the room knows wall, slope, interactable and player)");
+                             "\" is ignored (the room knows wall, slope, interactable, player and "
+                             "door)");
             }
             failed = failed || w.failed;
         }
@@ -170,6 +173,24 @@ int LoadMapRoom(const char* path, Room* room, MapRoom* mapRoom, MapReport* repor
     std::unique_ptr<MapRoom> freshMap(new MapRoom());
     int failed = BuildMapRoom(&map, fresh.get(), freshMap.get(), 1, report);
 
+    if (ComposeMapRoom(&map, fresh.get(), freshMap.get(), report) != 0) {
+        return 1;
+    }
+    if (failed != 0) {
+        FreeMapRoom(fresh.get(), freshMap.get());
+        return 1;
+    }
+
+    FreeMapRoom(room, mapRoom);
+    *room = *fresh;
+    *mapRoom = *freshMap;
+    rebaseMessages(room, freshMap.get(), mapRoom);
+    return 0;
+}
+
+int ComposeMapRoom(const MapDesc* mapDesc, Room* room, MapRoom* mapRoom, MapReport* report) {
+    const MapDesc& map = *mapDesc;
+    int failed = 0;
     MapPictures pictures;
     if (LoadMapPictures(&map, &pictures, report) != 0) {
         failed = 1;
@@ -212,11 +233,6 @@ int LoadMapRoom(const char* path, Room* room, MapRoom* mapRoom, MapReport* repor
         SDL_FreeSurface(over);
         return 1;
     }
-
-    FreeMapRoom(room, mapRoom);
-    *room = *fresh;
-    *mapRoom = *freshMap;
-    rebaseMessages(room, freshMap.get(), mapRoom);
     room->surface = under;
     room->sheet.img = under;
     room->slopespr = corners;

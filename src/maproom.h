@@ -37,5 +37,9 @@ int BuildMapRoom(const MapDesc* map, Room* room, MapRoom* mapRoom, int requirePl
 // its Room. The corner-tile sheet comes with it, for the gizmos. 0, or 1 with every problem in
 // *report.
 int LoadMapRoom(const char* path, Room* room, MapRoom* mapRoom, MapReport* report);
+// Decodes the map's pictures and the gizmos' corner tiles, and composes the layers into the
+// pictures under and over the player of a room that BuildMapRoom filled from the same map and
+// that holds no picture yet. 0, or 1 with every problem in *report and no picture held.
+int ComposeMapRoom(const MapDesc* map, Room* room, MapRoom* mapRoom, MapReport* report);
 // Releases the map room's pictures, and the room's.
 void FreeMapRoom(Room* room, MapRoom* mapRoom);

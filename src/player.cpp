@@ -61,6 +61,7 @@ typedef struct TileBox {
 } TileBox;
 
 static Rect calcCheckBbox(Player* p);
+static Vec2 heldDirection(Uint32 vPad);
 static Rect bboxAt(Vec2 pos);
 static int chooseMoveSpeed(const Player* p, SDL_bool isDarkWorld);
 static Vec2 wallStep(const Player* p, const Room* room, Vec2 dir, Vec2 newPos);
@@ -117,20 +118,7 @@ void UpdatePlayer(Player* p, Room* room, Textbox* tb, Uint32 vPad, Uint32* statu
     p->isRunning = CheckVInput(vPad, VKEY_CANCEL_HELD);
     const int moveSpeed = chooseMoveSpeed(p, isDarkWorld);
 
-    // Later tests win, so opposite keys held together resolve to up and to left.
-    Vec2 dir = {0.0f, 0.0f};
-    if (CheckVInput(vPad, VKEY_DOWN_HELD)) {
-        dir.y = 1.0f;
-    }
-    if (CheckVInput(vPad, VKEY_UP_HELD)) {
-        dir.y = -1.0f;
-    }
-    if (CheckVInput(vPad, VKEY_RIGHT_HELD)) {
-        dir.x = 1.0f;
-    }
-    if (CheckVInput(vPad, VKEY_LEFT_HELD)) {
-        dir.x = -1.0f;
-    }
+    const Vec2 dir = heldDirection(vPad);
 
     SDL_bool isMoving = SDL_FALSE;
     const Vec2 dp = Vec2Scale(dir, (float)moveSpeed);
@@ -157,6 +145,13 @@ void UpdatePlayer(Player* p, Room* room, Textbox* tb, Uint32 vPad, Uint32* statu
     }
 
     updateCounters(p, isMoving);
+}
+
+Rect PlayerNextBox(const Player* p, Uint32 vPad, Uint32 status) {
+    Player next = *p;
+    next.isRunning = CheckVInput(vPad, VKEY_CANCEL_HELD);
+    const int moveSpeed = chooseMoveSpeed(&next, CheckFlag(status, STATUS_IS_DARK_WORLD));
+    return bboxAt(Vec2Add(p->pos, Vec2Scale(heldDirection(vPad), (float)moveSpeed)));
 }
 
 int DrawPlayer(Player* p, SDL_Surface* screen, Uint32 status) {
@@ -200,6 +195,24 @@ static Rect calcCheckBbox(Player* p) {
                         pos.y + (float)PLAYER_CHK_BBOX_Y_OFFSET_DOWN,
                         (float)PLAYER_CHK_BBOX_WIDTH_VER, (float)PLAYER_CHK_BBOX_HEIGHT_VER};
     }
+}
+
+// Later tests win, so opposite keys held together resolve to up and to left.
+static Vec2 heldDirection(Uint32 vPad) {
+    Vec2 dir = {0.0f, 0.0f};
+    if (CheckVInput(vPad, VKEY_DOWN_HELD)) {
+        dir.y = 1.0f;
+    }
+    if (CheckVInput(vPad, VKEY_UP_HELD)) {
+        dir.y = -1.0f;
+    }
+    if (CheckVInput(vPad, VKEY_RIGHT_HELD)) {
+        dir.x = 1.0f;
+    }
+    if (CheckVInput(vPad, VKEY_LEFT_HELD)) {
+        dir.x = -1.0f;
+    }
+    return dir;
 }
 
 // The collision box of a player whose sprite's top-left corner is at pos.

@@ -61,6 +61,9 @@ int InitPlayer(Player* p);
 void PlacePlayer(Player* p, Vec2 pos, Uint32 facing);
 // One frame of movement, collision, facing, inspection and animation.
 void UpdatePlayer(Player* p, Room* room, Textbox* tb, Uint32 vPad, Uint32* status);
+// The collision box of the step that UpdatePlayer would take this frame from where the player
+// stands, before walls and slopes correct it: where a door sees the player walk.
+Rect PlayerNextBox(const Player* p, Uint32 vPad, Uint32 status);
 // Blits the current frame from the sheet of the world mode in status.
 int DrawPlayer(Player* p, SDL_Surface* screen, Uint32 status);
 // Fills the collision box (green, grey with no-clip) and then the check box (cyan).

@@ -285,6 +285,59 @@ Uint32 RenderMapRGB(const SDL_PixelFormat* format, Uint8 r, Uint8 g, Uint8 b) {
     return PixelMapRGB(format, r, g, b);
 }
 
+int RenderDarken(SDL_Surface* dst, int eighths) {
+    if (dst == NULL || eighths < 0 || eighths > 8) {
+        SDL_SetError("RenderDarken: passed a NULL surface or a level outside 0 to 8");
+        return -1;
+    }
+    const int bpp = dst->format->BytesPerPixel;
+    if (!inMemory(dst) || bpp < 2 || dst->format->palette != NULL) {
+        SDL_SetError("RenderDarken: this surface cannot be darkened");
+        return -1;
+    }
+    if (eighths == 8) {
+        return 0;
+    }
+    const Channels c = channelsOf(dst->format);
+    const Uint32 colour = c.mask[0] | c.mask[1] | c.mask[2];
+    const Uint32 m = (Uint32)eighths;
+    // Red and blue as one word apart from green: no channel's product reaches the next one.
+    const bool packed = bpp == 4 && (c.mask[0] | c.mask[2]) == 0x00FF00FFu && c.mask[1] == 0xFF00u;
+    for (int y = 0; y < dst->h; y++) {
+        Uint8* row = (Uint8*)dst->pixels + (size_t)y * dst->pitch;
+        for (int x = 0; x < dst->w; x++) {
+            Uint8* at = row + (size_t)x * (size_t)bpp;
+            Uint32 p = 0;
+            if (bpp == 4) {
+                p = *(Uint32*)at;
+            } else if (bpp == 2) {
+                p = *(Uint16*)at;
+            } else {
+                p = (Uint32)at[0] | (Uint32)at[1] << 8 | (Uint32)at[2] << 16;
+            }
+            Uint32 out = p & ~colour;
+            if (packed) {
+                out |=
+                    ((p & 0x00FF00FFu) * m >> 3 & 0x00FF00FFu) | ((p & 0xFF00u) * m >> 3 & 0xFF00u);
+            } else {
+                for (int k = 0; k < 3; k++) {
+                    out |= ((p & c.mask[k]) >> c.shift[k]) * m >> 3 << c.shift[k];
+                }
+            }
+            if (bpp == 4) {
+                *(Uint32*)at = out;
+            } else if (bpp == 2) {
+                *(Uint16*)at = (Uint16)out;
+            } else {
+                at[0] = (Uint8)out;
+                at[1] = (Uint8)(out >> 8);
+                at[2] = (Uint8)(out >> 16);
+            }
+        }
+    }
+    return 0;
+}
+
 // Pixels the renderer may read and write directly: no lock needed, none held, not on a card.
 // SDL 1.2's SDL_MUSTLOCK asks the same flags (and a video-memory offset, which only hardware
 // surfaces have); the browser's SDL headers define that macro as 1 for every surface.

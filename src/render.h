@@ -50,3 +50,7 @@ SDL_bool RenderCanFill(SDL_Surface* dst);
 int RenderFill(SDL_Surface* dst, const PixelRect* rect, Uint32 colour);
 // SDL_MapRGB of a true-colour format, worked out from its masks alone.
 Uint32 RenderMapRGB(const SDL_PixelFormat* format, Uint8 r, Uint8 g, Uint8 b);
+// Darkens the whole of dst, a true-colour surface of 2, 3 or 4 bytes per pixel in memory: each
+// colour channel, as the surface stores it, becomes channel * eighths / 8 rounded down (eighths
+// 0 to 8); other bits are kept. 0, or -1 with SDL's error set.
+int RenderDarken(SDL_Surface* dst, int eighths);

@@ -305,13 +305,13 @@ TEST(MapRoomBuild, ExactlyOnePlayerWhenTheGameStartsInIt) {
 }
 
 TEST(MapRoomBuild, UnknownClassWarnsAndNoClassIsANote) {
-    Built b = Build(MapOf({Rectangle("door", 0, 0, 1, 1), Shaped("", MAP_SHAPE_POLYLINE)}));
+    Built b = Build(MapOf({Rectangle("chest", 0, 0, 1, 1), Shaped("", MAP_SHAPE_POLYLINE)}));
     EXPECT_EQ(b.result, 0);
     ASSERT_EQ(b.report.lines.size(), 1u);
     EXPECT_EQ(b.report.warnings, 1);
     EXPECT_EQ(b.report.lines[0], std::string(PLACE) +
-                                     "warning: unknown class \"door\" is ignored (the room knows "
-                                     "wall, slope, interactable and player)");
+                                     "warning: unknown class \"chest\" is ignored (the room knows "
+                                     "wall, slope, interactable, player and door)");
 }
 
 // ---- Chains ----
