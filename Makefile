@@ -190,6 +190,8 @@ clean:
 # failing comparison pass.
 golden: build
 	QUENDRAVIL_GOLDEN_UPDATE=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./$(BUILD)/tests/test_golden
+	QUENDRAVIL_GOLDEN_UPDATE=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+		./$(BUILD)/tests/test_adventure_walk
 
 # The README's picture of the browser build, taken in headless Chromium.
 screenshot-web: web-test-build
