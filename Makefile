@@ -34,10 +34,10 @@ deps-test:
 		$(PKGS_WEB_TEST) $(PKGS_WINDOWS) $(PKGS_WINDOWS_TEST)
 	@command -v npm >/dev/null 2>&1 || ./tools/install-deps.sh npm
 
-$(BUILD)/CMakeCache.txt:
+# Configured on every call, so that CMAKE_ARGS given to any make reaches the build, not only the
+# first; with nothing changed, CMake leaves the build files as they are.
+build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
-
-build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -48,17 +48,18 @@ adventure: build
 
 # The checks that take seconds come first, so a formatting slip fails before any build; the
 # steps run one after another even under make -j. The browser site and the Windows zip are
-# built before ctest; their tests run with the others.
+# built before ctest; their tests run with the others, and fail rather than skip if what they
+# test is missing (a plain ctest skips them then).
 test: deps-test
 	$(MAKE) hygiene
 	$(MAKE) build
 	$(MAKE) web-test-build
 	$(MAKE) windows
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && QUENDRAVIL_REQUIRE_BUILDS=1 ctest --output-on-failure -j $(JOBS)
 	$(MAKE) asan-test
 
 asan-test: deps-test
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DQUENDRAVIL_SANITIZE=ON
+	cmake -S . -B $(ASAN) $(CMAKE_ARGS) -DCMAKE_BUILD_TYPE=Debug -DQUENDRAVIL_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
@@ -107,7 +108,7 @@ serve-web: web
 	python3 -m http.server --bind 127.0.0.1 --directory $(WEB) $(WEB_PORT)
 
 web-test: deps-test build web-test-build
-	cd $(BUILD) && ctest --output-on-failure -L web
+	cd $(BUILD) && QUENDRAVIL_REQUIRE_BUILDS=1 ctest --output-on-failure -L web
 
 # The game for 64-bit Windows, cross-compiled with mingw-w64 against SDL 1.2 built from Debian's
 # libsdl1.2 source (kept in $(WINDOWS_BUILD)/sdl while its inputs are unchanged):
@@ -118,7 +119,7 @@ windows:
 	./tools/windows/build.sh $(WINDOWS_BUILD) $(JOBS)
 
 windows-test: deps-test build windows
-	cd $(BUILD) && ctest --output-on-failure -L windows
+	cd $(BUILD) && QUENDRAVIL_REQUIRE_BUILDS=1 ctest --output-on-failure -L windows
 
 # The frame benchmark (bench/): frame time against the memory floor at every window size,
 # instructions per frame under callgrind and the running game's CPU, in a private Xvfb display.
@@ -127,7 +128,7 @@ BENCH_BUILD ?= build-bench
 bench: deps
 	@./tools/install-deps.sh libbenchmark-dev valgrind xvfb
 	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS) -DQUENDRAVIL_BENCH=ON -DQUENDRAVIL_TESTS=OFF
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quendravil quendravil_bench
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quendravil quendravil_bench quendravil_bench_doors
 	./bench/run.sh $(BENCH_BUILD)
 
 # The browser build's benchmark (bench/web_bench.mjs): the frame in Chromium against the native
@@ -136,7 +137,7 @@ bench: deps
 bench-web: deps web-test-build
 	@./tools/install-deps.sh libbenchmark-dev valgrind xvfb
 	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS) -DQUENDRAVIL_BENCH=ON -DQUENDRAVIL_TESTS=OFF
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quendravil quendravil_bench
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quendravil quendravil_bench quendravil_bench_doors
 	node bench/web_bench.mjs $(WEB) $(WEB_CMAKE)/webtest $(BENCH_BUILD)
 
 # Rewrites the PNG files under res/ and res-temp/, and the icon dist/quendravil.png, with the

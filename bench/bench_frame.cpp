@@ -2,8 +2,9 @@
 // in a real window and in an off-screen surface at every window preset and at 1920 x 1080,
 // set against the memory floor of the bytes a frame must write; then the instructions of one
 // frame under callgrind and the CPU that the running game uses. bench/run.sh gives it a display.
-// Map rooms: loading the largest map the engine takes, and the frame of a room with four tile
-// layers (two over the player) against the classroom's frame in the same scene and the same run.
+// Map rooms: loading the largest map the engine takes, the frame of a room with four tile layers
+// (two over the player), and the frame of a scrolling room (parallax, animated tiles) in which
+// the camera moves, against the classroom's frame in the same scene and the same run.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -43,6 +44,7 @@ enum Scene {
     SCENE_STILL,   // nothing: after its first frame the game copies and sends nothing
     SCENE_TYPING,  // the box types its message one byte a frame, and starts again when done
     SCENE_REPAINT, // every frame copied whole into the window, as after a mode change
+    SCENE_SCROLL,  // the player steps every frame, so the camera moves: a whole repaint too
 };
 
 constexpr double BATCH_NS = 2e6; // wall time of one measured batch
@@ -51,6 +53,9 @@ constexpr double FRAME_PERIOD_MS = 33.0;
 constexpr const char* LARGEST_MAP = "bench/maps/largest.tmx";
 // A map room filling the world screen: four tile layers, the upper two over the player.
 constexpr const char* FRAME_MAP = "bench/maps/frame.tmx";
+// A room larger than the screen, 1280 x 960: ground, a layer of parallax factor 0.6, 200 animated
+// cells, a detail layer over them, and a layer over the player.
+constexpr const char* SCROLL_MAP = "bench/maps/scroll.tmx";
 
 constexpr size_t BYTES_PER_PIXEL = 4; // the window's depth under Xvfb -screen 0 WxHx24
 
@@ -204,10 +209,10 @@ static void BM_MapLoad(benchmark::State& state, bool withPictures) {
     }
 }
 
-// The frame in the map room: the game is switched to it once, after every classroom frame.
+// The frame in a map room: the game is switched to it once, after every classroom frame.
 static void BM_MapFrame(benchmark::State& state, BenchSize size, Scene scene, bool window,
                         std::string key) {
-    if (!playMap(FRAME_MAP)) {
+    if (!playMap(scene == SCENE_SCROLL ? SCROLL_MAP : FRAME_MAP)) {
         state.SkipWithError("the benchmark's map room did not load");
         return;
     }
@@ -349,7 +354,17 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("map_read_largest", BM_MapLoad, false)
         ->Unit(benchmark::kMillisecond);
-    // After every classroom frame: from here on the game plays the map room.
+    // After every classroom frame: from here on the game plays the map rooms.
+    for (const BenchSize& s : {BenchSize{RES_WIDTH, RES_HEIGHT}, BenchSize{1920, 1080}}) {
+        const std::string tag = std::to_string(s.w) + "x" + std::to_string(s.h);
+        for (const bool window : {true, false}) {
+            const std::string key =
+                std::string(window ? "frame_window" : "frame_offscreen") + "_repaint/" + tag;
+            benchmark::RegisterBenchmark(("scroll_" + key).c_str(), BM_MapFrame, s, SCENE_SCROLL,
+                                         window, "scroll_" + key)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
     for (const BenchSize& s : {BenchSize{RES_WIDTH, RES_HEIGHT}, BenchSize{1920, 1080}}) {
         const std::string tag = std::to_string(s.w) + "x" + std::to_string(s.h);
         const std::pair<Scene, const char*> scenes[] = {{SCENE_STILL, "/"},
@@ -403,10 +418,10 @@ static void openDialogue(GameState* st) {
     ClearFlag(&st->statusFlags, STATUS_DRAW_GIZMOS);
 }
 
-// Switches the game to the map's room (once: the map is read and InitGame takes it), leaving the
-// classroom's frames to the benchmarks registered before.
+// Switches the game to the map's room (once per map: the map is read and InitGame takes it),
+// leaving the classroom's frames to the benchmarks registered before.
 static bool playMap(const char* path) {
-    if (GetLiveMapRoom(&game) != NULL) {
+    if (GetLiveMapRoom(&game) != NULL && strcmp(game.map.path, path) == 0) {
         return true;
     }
     if (SetGameMap(&game, path) != 0 || quietly([] { return InitGame(&game); }) != 0) {
@@ -417,21 +432,28 @@ static bool playMap(const char* path) {
 
 // The map room's frame over the classroom's, per scene, target and size, where both ran.
 static void printMapRatios(void) {
-    bool header = false;
-    for (const auto& [key, ms] : frameMs) {
-        if (key.rfind("map_", 0) != 0) {
-            continue;
+    const std::pair<const char*, const char*> rooms[] = {
+        {"map_", "map room (four tile layers, two over the player) / classroom, same scene"},
+        {"scroll_", "scrolling room (camera moving, parallax, animated tiles) / classroom's "
+                    "whole repaint"}};
+    for (const auto& [prefix, title] : rooms) {
+        bool header = false;
+        const size_t skip = strlen(prefix);
+        for (const auto& [key, ms] : frameMs) {
+            if (key.rfind(prefix, 0) != 0) {
+                continue;
+            }
+            auto classroom = frameMs.find(key.substr(skip));
+            if (classroom == frameMs.end() || classroom->second <= 0.0) {
+                continue;
+            }
+            if (!header) {
+                printf("\n%s:\n", title);
+                header = true;
+            }
+            printf("  %-32s %7.3f ms / %7.3f ms = %.2f\n", classroom->first.c_str(), ms,
+                   classroom->second, ms / classroom->second);
         }
-        auto classroom = frameMs.find(key.substr(4));
-        if (classroom == frameMs.end() || classroom->second <= 0.0) {
-            continue;
-        }
-        if (!header) {
-            printf("\nmap room (four tile layers, two over the player) / classroom, same scene:\n");
-            header = true;
-        }
-        printf("  %-32s %7.3f ms / %7.3f ms = %.2f\n", classroom->first.c_str(), ms,
-               classroom->second, ms / classroom->second);
     }
 }
 
@@ -479,6 +501,18 @@ static Span timeFrames(benchmark::State& state, Scene scene) {
             });
         case SCENE_REPAINT:
             return measureBatches(state, [] {
+                SetFlag(&game.statusFlags, STATUS_WINDOW_RESIZED);
+                runFrame(&game);
+            });
+        case SCENE_SCROLL:
+            return measureBatches(state, [] {
+                // Back and forth across the room on a diagonal, 7 pixels a frame, so the camera
+                // moves on both axes every frame; the player stays clear of the edges' clamps.
+                static int step = 0;
+                const int leg = 100;
+                const int k = step < leg ? step : 2 * leg - step;
+                step = (step + 1) % (2 * leg);
+                game.player.pos = Vec2{(float)(200 + 7 * k), (float)(150 + 5 * k)};
                 SetFlag(&game.statusFlags, STATUS_WINDOW_RESIZED);
                 runFrame(&game);
             });

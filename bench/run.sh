@@ -23,3 +23,5 @@ until [ -e "/tmp/.X11-unix/X$num" ]; do
 done
 
 DISPLAY=":$num" SDL_AUDIODRIVER=dummy QUENDRAVIL_BENCH_XPID="$xpid" "$bench" "$@"
+# Room changes through doors, under SDL's dummy video.
+"$(dirname "$bench")/quendravil_bench_doors"

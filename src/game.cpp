@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "bitflag.h"
+#include "mapview.h"
 #include "pictures.h"
 #include "present.h"
 #include "render.h"
@@ -17,6 +18,11 @@
 enum {
     FRAME_TEXT_SIZE = 64, // buffer of the frame-rate text; also the String's length
 };
+
+// The camera's view and a map room's animations share the world screen's size and the pace.
+static_assert((int)CAMERA_VIEW_WIDTH == (int)WORLD_RES_WIDTH &&
+              (int)CAMERA_VIEW_HEIGHT == (int)WORLD_RES_HEIGHT);
+static_assert((int)MAP_ANIMATION_TICK_MS == (int)TICK_RATE);
 
 static RenderInfo rinfo = {};
 static int quitTimer = 0;
@@ -31,7 +37,6 @@ static void freeWorlds(GameState* state);
 static int enterRoom(GameState* state, int index, Vec2 pos, Uint32 facing, bool leaving);
 static void passDoor(GameState* state);
 static void printReport(const MapReport* report);
-static bool roomCoversWorld(const Room* room);
 
 extern "C" int InitGame(GameState* state) {
     int err = 0;
@@ -216,23 +221,22 @@ int drawGame(GameState* state) {
         return 1;
     }
 
-    const MapRoom* mapRoom = GetLiveMapRoom(state);
-    // Until rooms have a camera, the world screen shows a map room's top-left part; a smaller
-    // room leaves the rest black.
-    if (mapRoom != NULL && !roomCoversWorld(&state->room)) {
-        SDL_FillRect(state->vScreen240, NULL, 0);
-    }
-    err = DrawRoom(&state->room, state->vScreen240);
-    err = DrawPlayer(&state->player, state->vScreen240, state->statusFlags);
-    if (CheckFlag(state->statusFlags, STATUS_DRAW_GIZMOS)) {
-        err = DrawRoomGizmos(&state->room, state->vScreen240);
-        err = DrawPlayerGizmos(&state->player, state->vScreen240);
-    }
-    // What lies over the player covers the gizmos too.
-    if (mapRoom == NULL) {
+    if (playsMap(state)) {
+        // A map room is seen through the camera; the classroom has no size and no camera.
+        state->camera =
+            PlaceCamera(state->room.size, state->player.pos, WORLD_RES_WIDTH, WORLD_RES_HEIGHT);
+        World* world = liveWorld(state);
+        err = DrawMapWorld(&state->room, &world->rooms[world->current].map, &state->player,
+                           state->statusFlags, state->camera, state->vScreen240);
+    } else {
+        err = DrawRoom(&state->room, state->vScreen240);
+        err = DrawPlayer(&state->player, state->vScreen240, state->statusFlags);
+        if (CheckFlag(state->statusFlags, STATUS_DRAW_GIZMOS)) {
+            err = DrawRoomGizmos(&state->room, state->vScreen240);
+            err = DrawPlayerGizmos(&state->player, state->vScreen240);
+        }
+        // What lies over the player covers the gizmos too.
         BlitSurfaceCoords(slopegfx, NULL, state->vScreen240, Vec2{266.0f, 198.0f});
-    } else if (mapRoom->over != NULL) {
-        BlitSurfaceCoords(mapRoom->over, NULL, state->vScreen240, Vec2{0.0f, 0.0f});
     }
 
     err = BlitSurfaceScaled(state->vScreen240, NULL, state->vScreen480, Vec2{0.0f, 0.0f},
@@ -261,9 +265,6 @@ int drawGame(GameState* state) {
     }
 
     err = drawVScreenScaled(state);
-    if (playsMap(state)) {
-        state->map.roomFrames++;
-    }
     return err;
 }
 
@@ -379,7 +380,8 @@ static int enterRoom(GameState* state, int index, Vec2 pos, Uint32 facing, bool 
     world->current = index;
     PlacePlayer(&state->player, pos, facing);
     ArriveThroughDoor(&state->map.passage, &world->rooms[index], state->player.bbox);
-    state->map.roomFrames = 0;
+    // The room's animations count the frames drawn since it was entered, from 0.
+    world->rooms[index].map.framesDrawn = 0;
     return 0;
 }
 
@@ -402,11 +404,6 @@ static void printReport(const MapReport* report) {
     for (const std::string& line : report->lines) {
         fprintf(stderr, "%s\n", line.c_str());
     }
-}
-
-static bool roomCoversWorld(const Room* room) {
-    const SDL_Surface* under = room->surface;
-    return under != NULL && under->w >= WORLD_RES_WIDTH && under->h >= WORLD_RES_HEIGHT;
 }
 
 // Start-up reports its first failure; later failures have already printed their own lines.

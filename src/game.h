@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "camera.h"
 #include "door.h"
 #include "input.h"
 #include "maproom.h"
@@ -47,9 +48,6 @@ typedef struct GameMap {
     int live;                     // index into worlds of the live world
     int hasNext;                  // 1 while worlds[1 - live] waits for InitGame to take it
     DoorPassage passage;          // a door's passage under way, and whether doors may fire
-    // Frames drawn since the room being played was entered: 0 while its first frame is drawn,
-    // the fade's frames included. Reset only where a room is entered (enterRoom in game.cpp).
-    Uint32 roomFrames;
 } GameMap;
 
 typedef struct GameState {
@@ -65,6 +63,7 @@ typedef struct GameState {
     Uint32 vPad;             // virtual pad: InputButton bits
     Uint32 statusFlags;      // status word: StatusFlag bits
     GameMap map;             // the map being played, if any
+    Camera camera;           // the view of the last frame drawn in a map room
 } GameState;
 
 // Timing of the last completed frame.

@@ -35,6 +35,7 @@ typedef struct Source {
     int w;
     int h;
     int pitch;                     // pixels
+    bool counted;                  // the counts below are filled; only drawing needs them
     std::vector<int> opaqueBefore; // (w + 1) per row
     std::vector<int> clearBefore;
 } Source;
@@ -64,18 +65,27 @@ static SDL_Surface* decodePicture(const std::string& path, std::string* why);
 static void checkSize(const SDL_Surface* s, int w, int h, const std::string& path,
                       const std::string& file, const std::string& place, MapReport* report);
 static void makeSource(SDL_Surface* s, Source* out);
+static void countRuns(Source* src);
+static void makeViews(const MapDesc* map, const MapPictures* pictures, std::vector<Source>* sheets,
+                      std::vector<std::vector<Source>>* tiles, std::vector<TilesetView>* views);
+static bool validTarget(const MapDesc* map, const MapPictures* pictures, const SDL_Surface* dst);
 static Paint layerPaint(const MapLayer* layer);
 static int roundPixel(float v);
 static Uint32 paintPixel(Uint32 s, Uint32 d, const Paint* paint);
 static Uint32 composePixel(Uint32 s, Uint32 d);
 static void drawPart(SDL_Surface* dst, const Source* src, const Placement* at, const Paint* paint);
-static bool tilePart(const TilesetView* view, Uint32 localId, const Source** src, Placement* at);
+static bool tilePart(const TilesetView* view, Uint32 localId, Source** src, Placement* at);
+static bool placeItem(const MapDesc* map, const MapLayer* layer, int item, Uint32 gid,
+                      const TilesetView* view, Source** src, Placement* at);
 static void drawTileLayer(SDL_Surface* dst, const MapDesc* map, const MapLayer* layer,
-                          std::vector<TilesetView>* views, const Paint* paint);
+                          std::vector<TilesetView>* views, const Paint* paint, int originX,
+                          int originY);
 static void drawObjectLayer(SDL_Surface* dst, const MapDesc* map, const MapLayer* layer,
-                            std::vector<TilesetView>* views, const Paint* paint);
+                            std::vector<TilesetView>* views, const Paint* paint, int originX,
+                            int originY);
+static std::vector<int> objectOrder(const MapLayer* layer);
 static void drawImageLayer(SDL_Surface* dst, const MapLayer* layer, const Source* src,
-                           const Paint* paint);
+                           const Paint* paint, int originX, int originY);
 static const TilesetView* findView(const std::vector<TilesetView>* views, Uint32 id);
 
 int LoadMapPictures(const MapDesc* map, MapPictures* pictures, MapReport* report) {
@@ -155,52 +165,39 @@ void FreeMapPictures(MapPictures* pictures) {
 
 int DrawMapLayers(const MapDesc* map, const MapPictures* pictures, MapLayerSet set,
                   SDL_Surface* dst) {
-    if (map == NULL || pictures == NULL || dst == NULL || dst->format->BytesPerPixel != 4 ||
-        dst->format->Amask != MAP_ARGB_ALPHA || dst->format->Rmask != MAP_ARGB_RED ||
-        dst->format->Gmask != MAP_ARGB_GREEN || dst->format->Bmask != MAP_ARGB_BLUE ||
-        dst->pitch % 4 != 0 || pictures->tilesets.size() != map->tilesets.size() ||
-        pictures->collection.size() != map->tilesets.size() ||
-        pictures->imageLayers.size() != map->layers.size()) {
+    if (map == NULL) {
         return 1;
     }
-
-    // Sources are made for the pictures the set's layers use, when first needed.
-    std::vector<Source> sheets(map->tilesets.size());
-    std::vector<std::vector<Source>> tiles(map->tilesets.size());
-    std::vector<TilesetView> views(map->tilesets.size());
-    for (size_t i = 0; i < map->tilesets.size(); i++) {
-        const MapTileset& ts = map->tilesets[i];
-        TilesetView& view = views[i];
-        view.tileset = &ts;
-        view.sheet = NULL;
-        if (pictures->tilesets[i] != NULL) {
-            makeSource(pictures->tilesets[i], &sheets[i]);
-            view.sheet = &sheets[i];
+    std::vector<int> layers;
+    for (size_t i = 0; i < map->layers.size(); i++) {
+        const MapLayer& layer = map->layers[i];
+        if ((set == MAP_LAYERS_UNDER && layer.above) || (set == MAP_LAYERS_OVER && !layer.above)) {
+            continue;
         }
-        const std::vector<SDL_Surface*>& list = pictures->collection[i];
-        tiles[i].resize(list.size());
-        view.tiles.assign(list.size(), NULL);
-        int maxId = -1;
-        for (const MapTile& t : ts.tiles) {
-            maxId = std::max(maxId, t.id);
-        }
-        view.tileIndex.assign((size_t)(maxId + 1), -1);
-        for (size_t k = 0; k < ts.tiles.size() && k < list.size(); k++) {
-            if (list[k] != NULL && ts.tiles[k].id >= 0) {
-                makeSource(list[k], &tiles[i][k]);
-                view.tiles[k] = &tiles[i][k];
-                view.tileIndex[(size_t)ts.tiles[k].id] = (int)k;
-            }
-        }
+        layers.push_back((int)i);
     }
+    return DrawMapLayerList(map, pictures, layers, dst, 0, 0);
+}
+
+int DrawMapLayerList(const MapDesc* map, const MapPictures* pictures,
+                     const std::vector<int>& layers, SDL_Surface* dst, int originX, int originY) {
+    if (!validTarget(map, pictures, dst)) {
+        return 1;
+    }
+    std::vector<Source> sheets;
+    std::vector<std::vector<Source>> tiles;
+    std::vector<TilesetView> views;
+    makeViews(map, pictures, &sheets, &tiles, &views);
 
     if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) {
         return 1;
     }
-    for (size_t i = 0; i < map->layers.size(); i++) {
-        const MapLayer& layer = map->layers[i];
-        if (!layer.visible || (set == MAP_LAYERS_UNDER && layer.above) ||
-            (set == MAP_LAYERS_OVER && !layer.above)) {
+    for (const int i : layers) {
+        if (i < 0 || (size_t)i >= map->layers.size()) {
+            continue;
+        }
+        const MapLayer& layer = map->layers[(size_t)i];
+        if (!layer.visible) {
             continue;
         }
         const Paint paint = layerPaint(&layer);
@@ -209,19 +206,136 @@ int DrawMapLayers(const MapDesc* map, const MapPictures* pictures, MapLayerSet s
         }
         switch (layer.kind) {
             case MAP_LAYER_TILES:
-                drawTileLayer(dst, map, &layer, &views, &paint);
+                drawTileLayer(dst, map, &layer, &views, &paint, originX, originY);
                 break;
             case MAP_LAYER_OBJECTS:
-                drawObjectLayer(dst, map, &layer, &views, &paint);
+                drawObjectLayer(dst, map, &layer, &views, &paint, originX, originY);
                 break;
             case MAP_LAYER_IMAGE:
-                if (pictures->imageLayers[i] != NULL) {
+                if (pictures->imageLayers[(size_t)i] != NULL) {
                     Source src = {};
-                    makeSource(pictures->imageLayers[i], &src);
-                    drawImageLayer(dst, &layer, &src, &paint);
+                    makeSource(pictures->imageLayers[(size_t)i], &src);
+                    countRuns(&src);
+                    drawImageLayer(dst, &layer, &src, &paint, originX, originY);
                 }
                 break;
         }
+    }
+    if (SDL_MUSTLOCK(dst)) {
+        SDL_UnlockSurface(dst);
+    }
+    return 0;
+}
+
+int ListMapLayerItems(const MapDesc* map, const MapPictures* pictures, int layer,
+                      std::vector<MapLayerItem>* items) {
+    items->clear();
+    if (map == NULL || pictures == NULL || layer < 0 || (size_t)layer >= map->layers.size() ||
+        pictures->tilesets.size() != map->tilesets.size() ||
+        pictures->collection.size() != map->tilesets.size()) {
+        return 1;
+    }
+    std::vector<Source> sheets;
+    std::vector<std::vector<Source>> tiles;
+    std::vector<TilesetView> views;
+    makeViews(map, pictures, &sheets, &tiles, &views);
+    const MapLayer& l = map->layers[(size_t)layer];
+    std::vector<int> order;
+    if (l.kind == MAP_LAYER_TILES) {
+        const int cells = std::min((int)l.gids.size(), l.width * l.height);
+        for (int c = 0; c < cells; c++) {
+            order.push_back(c);
+        }
+    } else if (l.kind == MAP_LAYER_OBJECTS) {
+        order = objectOrder(&l);
+    }
+    for (const int item : order) {
+        const Uint32 gid =
+            l.kind == MAP_LAYER_TILES ? l.gids[(size_t)item] : l.objects[(size_t)item].gid;
+        const TilesetView* view = findView(&views, gid & MAP_GID_MASK);
+        Source* src = NULL;
+        Placement at = {};
+        if ((gid & MAP_GID_MASK) == 0 || view == NULL ||
+            !placeItem(map, &l, item, gid, view, &src, &at)) {
+            continue;
+        }
+        MapLayerItem out = {};
+        out.item = item;
+        out.gid = gid;
+        out.x = at.dx;
+        out.y = at.dy;
+        out.w = at.flipD ? at.sh : at.sw;
+        out.h = at.flipD ? at.sw : at.sh;
+        items->push_back(out);
+    }
+    return 0;
+}
+
+int PlaceMapLayerTile(const MapDesc* map, const MapPictures* pictures, int layer, int item,
+                      Uint32 gid, MapLayerItem* out) {
+    if (map == NULL || pictures == NULL || layer < 0 || (size_t)layer >= map->layers.size() ||
+        pictures->tilesets.size() != map->tilesets.size() ||
+        pictures->collection.size() != map->tilesets.size()) {
+        return 1;
+    }
+    const MapLayer& l = map->layers[(size_t)layer];
+    if ((l.kind == MAP_LAYER_TILES && (item < 0 || item >= l.width * l.height)) ||
+        (l.kind == MAP_LAYER_OBJECTS && (item < 0 || (size_t)item >= l.objects.size())) ||
+        l.kind == MAP_LAYER_IMAGE) {
+        return 1;
+    }
+    std::vector<Source> sheets;
+    std::vector<std::vector<Source>> tiles;
+    std::vector<TilesetView> views;
+    makeViews(map, pictures, &sheets, &tiles, &views);
+    const TilesetView* view = findView(&views, gid & MAP_GID_MASK);
+    Source* src = NULL;
+    Placement at = {};
+    if ((gid & MAP_GID_MASK) == 0 || view == NULL ||
+        !placeItem(map, &l, item, gid, view, &src, &at)) {
+        return 1;
+    }
+    out->item = item;
+    out->gid = gid;
+    out->x = at.dx;
+    out->y = at.dy;
+    out->w = at.flipD ? at.sh : at.sw;
+    out->h = at.flipD ? at.sw : at.sh;
+    return 0;
+}
+
+int DrawMapStamps(const MapDesc* map, const MapPictures* pictures,
+                  const std::vector<MapStamp>& stamps, SDL_Surface* dst) {
+    if (!validTarget(map, pictures, dst)) {
+        return 1;
+    }
+    std::vector<Source> sheets;
+    std::vector<std::vector<Source>> tiles;
+    std::vector<TilesetView> views;
+    makeViews(map, pictures, &sheets, &tiles, &views);
+    if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) {
+        return 1;
+    }
+    for (const MapStamp& stamp : stamps) {
+        if (stamp.layer < 0 || (size_t)stamp.layer >= map->layers.size()) {
+            continue;
+        }
+        const Uint32 id = stamp.gid & MAP_GID_MASK;
+        const TilesetView* view = findView(&views, id);
+        Source* src = NULL;
+        Placement at = {};
+        if (id == 0 || view == NULL ||
+            !tilePart(view, id - (Uint32)view->tileset->firstGid, &src, &at)) {
+            continue;
+        }
+        const Paint paint = layerPaint(&map->layers[(size_t)stamp.layer]);
+        at.flipH = (stamp.gid & MAP_FLIP_HORIZONTAL) != 0;
+        at.flipV = (stamp.gid & MAP_FLIP_VERTICAL) != 0;
+        at.flipD = (stamp.gid & MAP_FLIP_DIAGONAL) != 0;
+        at.dx = stamp.x;
+        at.dy = stamp.y;
+        countRuns(src);
+        drawPart(dst, src, &at, &paint);
     }
     if (SDL_MUSTLOCK(dst)) {
         SDL_UnlockSurface(dst);
@@ -304,19 +418,71 @@ static void makeSource(SDL_Surface* s, Source* out) {
     out->w = s->w;
     out->h = s->h;
     out->pitch = s->pitch / 4;
-    const size_t stride = (size_t)s->w + 1;
-    out->opaqueBefore.assign(stride * (size_t)s->h, 0);
-    out->clearBefore.assign(stride * (size_t)s->h, 0);
-    for (int y = 0; y < s->h; y++) {
-        const Uint32* row = out->px + (size_t)y * (size_t)out->pitch;
-        int* opaque = &out->opaqueBefore[(size_t)y * stride];
-        int* clear = &out->clearBefore[(size_t)y * stride];
-        for (int x = 0; x < s->w; x++) {
+    out->counted = false;
+}
+
+// The runs of opaque and clear pixels, counted the first time the picture is drawn from.
+static void countRuns(Source* src) {
+    if (src->counted) {
+        return;
+    }
+    src->counted = true;
+    const size_t stride = (size_t)src->w + 1;
+    src->opaqueBefore.assign(stride * (size_t)src->h, 0);
+    src->clearBefore.assign(stride * (size_t)src->h, 0);
+    for (int y = 0; y < src->h; y++) {
+        const Uint32* row = src->px + (size_t)y * (size_t)src->pitch;
+        int* opaque = &src->opaqueBefore[(size_t)y * stride];
+        int* clear = &src->clearBefore[(size_t)y * stride];
+        for (int x = 0; x < src->w; x++) {
             const Uint32 a = row[x] >> 24;
             opaque[x + 1] = opaque[x] + (a == 0xFFu ? 1 : 0);
             clear[x + 1] = clear[x] + (a == 0 ? 1 : 0);
         }
     }
+}
+
+// The tilesets' pictures as the compositor reads them; the lists are sized once, so the views'
+// pointers into them stay valid.
+static void makeViews(const MapDesc* map, const MapPictures* pictures, std::vector<Source>* sheets,
+                      std::vector<std::vector<Source>>* tiles, std::vector<TilesetView>* views) {
+    sheets->assign(map->tilesets.size(), Source{});
+    tiles->assign(map->tilesets.size(), std::vector<Source>());
+    views->assign(map->tilesets.size(), TilesetView{});
+    for (size_t i = 0; i < map->tilesets.size(); i++) {
+        const MapTileset& ts = map->tilesets[i];
+        TilesetView& view = (*views)[i];
+        view.tileset = &ts;
+        view.sheet = NULL;
+        if (pictures->tilesets[i] != NULL) {
+            makeSource(pictures->tilesets[i], &(*sheets)[i]);
+            view.sheet = &(*sheets)[i];
+        }
+        const std::vector<SDL_Surface*>& list = pictures->collection[i];
+        (*tiles)[i].resize(list.size());
+        view.tiles.assign(list.size(), NULL);
+        int maxId = -1;
+        for (const MapTile& t : ts.tiles) {
+            maxId = std::max(maxId, t.id);
+        }
+        view.tileIndex.assign((size_t)(maxId + 1), -1);
+        for (size_t k = 0; k < ts.tiles.size() && k < list.size(); k++) {
+            if (list[k] != NULL && ts.tiles[k].id >= 0) {
+                makeSource(list[k], &(*tiles)[i][k]);
+                view.tiles[k] = &(*tiles)[i][k];
+                view.tileIndex[(size_t)ts.tiles[k].id] = (int)k;
+            }
+        }
+    }
+}
+
+static bool validTarget(const MapDesc* map, const MapPictures* pictures, const SDL_Surface* dst) {
+    return map != NULL && pictures != NULL && dst != NULL && dst->format->BytesPerPixel == 4 &&
+           dst->format->Amask == MAP_ARGB_ALPHA && dst->format->Rmask == MAP_ARGB_RED &&
+           dst->format->Gmask == MAP_ARGB_GREEN && dst->format->Bmask == MAP_ARGB_BLUE &&
+           dst->pitch % 4 == 0 && pictures->tilesets.size() == map->tilesets.size() &&
+           pictures->collection.size() == map->tilesets.size() &&
+           pictures->imageLayers.size() == map->layers.size();
 }
 
 static Paint layerPaint(const MapLayer* layer) {
@@ -486,7 +652,7 @@ static void drawPart(SDL_Surface* dst, const Source* src, const Placement* at, c
 }
 
 // The part of its picture a tile takes, and its size; false for a tile without a picture.
-static bool tilePart(const TilesetView* view, Uint32 localId, const Source** src, Placement* at) {
+static bool tilePart(const TilesetView* view, Uint32 localId, Source** src, Placement* at) {
     const MapTileset* ts = view->tileset;
     if (view->sheet != NULL) {
         if (ts->columns <= 0 || ts->tileWidth <= 0 || ts->tileHeight <= 0 ||
@@ -505,7 +671,7 @@ static bool tilePart(const TilesetView* view, Uint32 localId, const Source** src
     if (localId >= view->tileIndex.size() || view->tileIndex[localId] < 0) {
         return false;
     }
-    const Source* s = view->tiles[(size_t)view->tileIndex[localId]];
+    Source* s = view->tiles[(size_t)view->tileIndex[localId]];
     if (s == NULL) {
         return false;
     }
@@ -525,13 +691,80 @@ static const TilesetView* findView(const std::vector<TilesetView>* views, Uint32
     return found == views->rend() ? NULL : &*found;
 }
 
+// Where item (a cell, row by row; or an object's index) of the layer shows tile gid, flag bits
+// included: the part of its picture, the flips and the footprint's corner in map pixels. A tile
+// larger than its cell stands on the cell's bottom-left corner. A tile object's rectangle is
+// found from its alignment point; the picture then stands on the rectangle's bottom-left corner,
+// its sides swapped when mirrored on the diagonal. An object's position already carries its
+// layer's offsets.
+static bool placeItem(const MapDesc* map, const MapLayer* layer, int item, Uint32 gid,
+                      const TilesetView* view, Source** src, Placement* at) {
+    const Uint32 id = gid & MAP_GID_MASK;
+    if (!tilePart(view, id - (Uint32)view->tileset->firstGid, src, at)) {
+        return false;
+    }
+    at->flipH = (gid & MAP_FLIP_HORIZONTAL) != 0;
+    at->flipV = (gid & MAP_FLIP_VERTICAL) != 0;
+    at->flipD = (gid & MAP_FLIP_DIAGONAL) != 0;
+    if (layer->kind == MAP_LAYER_TILES) {
+        const int cx = item % layer->width;
+        const int cy = item / layer->width;
+        const int fh = at->flipD ? at->sw : at->sh;
+        at->dx = cx * map->tileWidth + view->tileset->offsetX + roundPixel(layer->offsetX);
+        at->dy =
+            (cy + 1) * map->tileHeight - fh + view->tileset->offsetY + roundPixel(layer->offsetY);
+        return true;
+    }
+    const MapObject* o = &layer->objects[(size_t)item];
+    const float w = (float)at->sw;
+    const float h = (float)at->sh;
+    float left = o->x;
+    float top = o->y - h;
+    switch (view->tileset->alignment) {
+        case MAP_ALIGN_TOP_LEFT:
+            top = o->y;
+            break;
+        case MAP_ALIGN_TOP:
+            left = o->x - w / 2;
+            top = o->y;
+            break;
+        case MAP_ALIGN_TOP_RIGHT:
+            left = o->x - w;
+            top = o->y;
+            break;
+        case MAP_ALIGN_LEFT:
+            top = o->y - h / 2;
+            break;
+        case MAP_ALIGN_CENTER:
+            left = o->x - w / 2;
+            top = o->y - h / 2;
+            break;
+        case MAP_ALIGN_RIGHT:
+            left = o->x - w;
+            top = o->y - h / 2;
+            break;
+        case MAP_ALIGN_BOTTOM:
+            left = o->x - w / 2;
+            break;
+        case MAP_ALIGN_BOTTOM_RIGHT:
+            left = o->x - w;
+            break;
+        case MAP_ALIGN_UNSPECIFIED:
+        case MAP_ALIGN_BOTTOM_LEFT:
+            break;
+    }
+    const float fh = at->flipD ? w : h;
+    at->dx = roundPixel(left + (float)view->tileset->offsetX);
+    at->dy = roundPixel(top + h - fh + (float)view->tileset->offsetY);
+    return true;
+}
+
 // Cells row by row in the map's render order (right-down: rows from the top, cells from the
 // left); a tile larger than its cell stands on the cell's bottom-left corner and covers the cells
 // drawn before it.
 static void drawTileLayer(SDL_Surface* dst, const MapDesc* map, const MapLayer* layer,
-                          std::vector<TilesetView>* views, const Paint* paint) {
-    const int offX = roundPixel(layer->offsetX);
-    const int offY = roundPixel(layer->offsetY);
+                          std::vector<TilesetView>* views, const Paint* paint, int originX,
+                          int originY) {
     const TilesetView* last = NULL;
     const bool up =
         map->renderOrder == MAP_RENDER_RIGHT_UP || map->renderOrder == MAP_RENDER_LEFT_UP;
@@ -560,105 +793,65 @@ static void drawTileLayer(SDL_Surface* dst, const MapDesc* map, const MapLayer* 
                 continue;
             }
             Placement at = {};
-            const Source* src = NULL;
-            if (!tilePart(last, id - (Uint32)last->tileset->firstGid, &src, &at)) {
+            Source* src = NULL;
+            if (!placeItem(map, layer, (int)cell, gid, last, &src, &at)) {
                 continue;
             }
-            at.flipH = (gid & MAP_FLIP_HORIZONTAL) != 0;
-            at.flipV = (gid & MAP_FLIP_VERTICAL) != 0;
-            at.flipD = (gid & MAP_FLIP_DIAGONAL) != 0;
-            const int fh = at.flipD ? at.sw : at.sh;
-            at.dx = cx * map->tileWidth + last->tileset->offsetX + offX;
-            at.dy = (cy + 1) * map->tileHeight - fh + last->tileset->offsetY + offY;
+            at.dx -= originX;
+            at.dy -= originY;
+            countRuns(src);
             drawPart(dst, src, &at, paint);
         }
     }
 }
 
 // Tile objects, in the layer's draw order: sorted by y (ties keep the file order) or as written.
-// An object's position already carries its layer's offsets.
 static void drawObjectLayer(SDL_Surface* dst, const MapDesc* map, const MapLayer* layer,
-                            std::vector<TilesetView>* views, const Paint* paint) {
-    (void)map;
-    std::vector<const MapObject*> order;
-    for (const MapObject& o : layer->objects) {
-        if (o.gid != 0 && o.visible) {
-            order.push_back(&o);
-        }
-    }
-    if (layer->drawOrder == MAP_DRAW_TOPDOWN) {
-        std::stable_sort(order.begin(), order.end(),
-                         [](const MapObject* a, const MapObject* b) { return a->y < b->y; });
-    }
-    for (const MapObject* o : order) {
-        const Uint32 id = o->gid & MAP_GID_MASK;
-        const TilesetView* view = findView(views, id);
+                            std::vector<TilesetView>* views, const Paint* paint, int originX,
+                            int originY) {
+    for (const int item : objectOrder(layer)) {
+        const Uint32 gid = layer->objects[(size_t)item].gid;
+        const TilesetView* view = findView(views, gid & MAP_GID_MASK);
         if (view == NULL) {
             continue;
         }
         Placement at = {};
-        const Source* src = NULL;
-        if (!tilePart(view, id - (Uint32)view->tileset->firstGid, &src, &at)) {
+        Source* src = NULL;
+        if (!placeItem(map, layer, item, gid, view, &src, &at)) {
             continue;
         }
-        at.flipH = (o->gid & MAP_FLIP_HORIZONTAL) != 0;
-        at.flipV = (o->gid & MAP_FLIP_VERTICAL) != 0;
-        at.flipD = (o->gid & MAP_FLIP_DIAGONAL) != 0;
-        // The object's rectangle is found from its alignment point; the picture then stands on
-        // the rectangle's bottom-left corner, its sides swapped when mirrored on the diagonal.
-        const float w = (float)at.sw;
-        const float h = (float)at.sh;
-        float left = o->x;
-        float top = o->y - h;
-        switch (view->tileset->alignment) {
-            case MAP_ALIGN_TOP_LEFT:
-                top = o->y;
-                break;
-            case MAP_ALIGN_TOP:
-                left = o->x - w / 2;
-                top = o->y;
-                break;
-            case MAP_ALIGN_TOP_RIGHT:
-                left = o->x - w;
-                top = o->y;
-                break;
-            case MAP_ALIGN_LEFT:
-                top = o->y - h / 2;
-                break;
-            case MAP_ALIGN_CENTER:
-                left = o->x - w / 2;
-                top = o->y - h / 2;
-                break;
-            case MAP_ALIGN_RIGHT:
-                left = o->x - w;
-                top = o->y - h / 2;
-                break;
-            case MAP_ALIGN_BOTTOM:
-                left = o->x - w / 2;
-                break;
-            case MAP_ALIGN_BOTTOM_RIGHT:
-                left = o->x - w;
-                break;
-            case MAP_ALIGN_UNSPECIFIED:
-            case MAP_ALIGN_BOTTOM_LEFT:
-                break;
-        }
-        const float fh = at.flipD ? w : h;
-        at.dx = roundPixel(left + (float)view->tileset->offsetX);
-        at.dy = roundPixel(top + h - fh + (float)view->tileset->offsetY);
+        at.dx -= originX;
+        at.dy -= originY;
+        countRuns(src);
         drawPart(dst, src, &at, paint);
     }
+}
+
+// The visible tile objects' indices in the layer's draw order.
+static std::vector<int> objectOrder(const MapLayer* layer) {
+    std::vector<int> order;
+    for (size_t i = 0; i < layer->objects.size(); i++) {
+        if (layer->objects[i].gid != 0 && layer->objects[i].visible) {
+            order.push_back((int)i);
+        }
+    }
+    if (layer->drawOrder == MAP_DRAW_TOPDOWN) {
+        std::stable_sort(order.begin(), order.end(), [layer](int a, int b) {
+            return layer->objects[(size_t)a].y < layer->objects[(size_t)b].y;
+        });
+    }
+    return order;
 }
 
 // An image layer at its offset; a repeated axis is covered from edge to edge, in step with the
 // offset.
 static void drawImageLayer(SDL_Surface* dst, const MapLayer* layer, const Source* src,
-                           const Paint* paint) {
+                           const Paint* paint, int originX, int originY) {
     if (src->w <= 0 || src->h <= 0) {
         return;
     }
-    const int offX = roundPixel(layer->offsetX);
-    const int offY = roundPixel(layer->offsetY);
+    const int offX = roundPixel(layer->offsetX) - originX;
+    const int offY = roundPixel(layer->offsetY) - originY;
     int x0 = offX;
     int y0 = offY;
     int x1 = offX + 1;

@@ -2,7 +2,7 @@
 // player become the room's walls, slope tiles, inspectable objects with their message chains, and
 // the player's start; the collision shapes that tilesets draw on their tiles become walls and
 // slopes wherever a tile layer places them; the layers are composed once into the pictures under
-// and over the player.
+// and over the player (maplayers.cpp).
 #include "maproom.h"
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "mapdraw.h"
+#include "maplayers.h"
 #include "player.h"
 
 enum {
@@ -201,54 +202,32 @@ int ComposeMapRoom(const MapDesc* mapDesc, Room* room, MapRoom* mapRoom, MapRepo
                  std::string("cannot read the corner tiles of the gizmos: ") + SDL_GetError());
         failed = 1;
     }
-    const int w = map.width * map.tileWidth;
-    const int h = map.height * map.tileHeight;
-    SDL_Surface* under = NULL;
-    SDL_Surface* over = NULL;
-    if (failed == 0) {
-        // Only layers that draw something need the picture over the player.
-        bool hasOver = false;
-        for (const MapLayer& layer : map.layers) {
-            bool draws = layer.kind != MAP_LAYER_OBJECTS;
-            for (const MapObject& o : layer.objects) {
-                draws = draws || o.gid != 0;
-            }
-            hasOver = hasOver || (layer.visible && layer.above && draws);
-        }
-        under = CreateMapSurface(w, h, backgroundPixel(&map));
-        over = hasOver ? CreateMapSurface(w, h, 0) : NULL;
-        if (under == NULL || (hasOver && over == NULL) ||
-            DrawMapLayers(&map, &pictures, MAP_LAYERS_UNDER, under) != 0 ||
-            (over != NULL && DrawMapLayers(&map, &pictures, MAP_LAYERS_OVER, over) != 0)) {
-            MapError(report, map.file, "map",
-                     "cannot compose the layers into a " + std::to_string(w) + " x " +
-                         std::to_string(h) + " picture");
-            failed = 1;
-        }
+    if (CheckMapAnimations(&map, report) != 0) {
+        failed = 1;
+    }
+    if (failed == 0 && ComposeMapLayers(&map, &pictures, mapRoom, report) != 0) {
+        failed = 1;
     }
     FreeMapPictures(&pictures);
     if (failed != 0) {
         SDL_FreeSurface(corners);
-        SDL_FreeSurface(under);
-        SDL_FreeSurface(over);
+        FreeMapLayers(mapRoom);
         return 1;
     }
-    room->surface = under;
-    room->sheet.img = under;
+    // The first picture lies under everything, the background colour included.
+    room->surface = mapRoom->pictures[0].surface;
+    room->sheet.img = mapRoom->pictures[0].surface;
     room->slopespr = corners;
-    mapRoom->over = over;
     return 0;
 }
 
 void FreeMapRoom(Room* room, MapRoom* mapRoom) {
-    // surface is the sheet picture itself.
-    SDL_FreeSurface(room->sheet.img);
+    // The room's surface and sheet picture are the map room's first picture.
+    FreeMapLayers(mapRoom);
     SDL_FreeSurface(room->slopespr);
-    SDL_FreeSurface(mapRoom->over);
     room->surface = NULL;
     room->sheet.img = NULL;
     room->slopespr = NULL;
-    mapRoom->over = NULL;
 }
 
 // Collision shapes drawn on tiles in Tiled's collision editor act wherever a tile layer places the

@@ -155,17 +155,27 @@ Rect PlayerNextBox(const Player* p, Uint32 vPad, Uint32 status) {
 }
 
 int DrawPlayer(Player* p, SDL_Surface* screen, Uint32 status) {
+    return DrawPlayerInView(p, screen, status, 0, 0);
+}
+
+int DrawPlayerInView(Player* p, SDL_Surface* screen, Uint32 status, int viewX, int viewY) {
     SDL_Surface* sheet = CheckFlag(status, STATUS_IS_DARK_WORLD) ? p->dwSprite : p->lwSprite;
     SDL_Rect src = {(Sint16)(p->animFrame * PLAYER_SPRITE_WIDTH),
                     (Sint16)(p->facing * PLAYER_SPRITE_HEIGHT), (Uint16)PLAYER_SPRITE_WIDTH,
                     (Uint16)PLAYER_SPRITE_HEIGHT};
-    return BlitSurfaceCoords(sheet, &src, screen, p->pos);
+    // The sprite's room pixel is its position truncated, as the view's own origin draws it.
+    const Vec2 at = {(float)((int)p->pos.x - viewX), (float)((int)p->pos.y - viewY)};
+    return BlitSurfaceCoords(sheet, &src, screen, at);
 }
 
 int DrawPlayerGizmos(Player* p, SDL_Surface* screen) {
-    SDL_Rect box = {(Sint16)(int)p->bbox.x, (Sint16)(int)p->bbox.y, (Uint16)(int)p->bbox.w,
-                    (Uint16)(int)p->bbox.h};
-    SDL_Rect check = {(Sint16)(int)p->checkBbox.x, (Sint16)(int)p->checkBbox.y,
+    return DrawPlayerGizmosInView(p, screen, 0, 0);
+}
+
+int DrawPlayerGizmosInView(Player* p, SDL_Surface* screen, int viewX, int viewY) {
+    SDL_Rect box = {(Sint16)((int)p->bbox.x - viewX), (Sint16)((int)p->bbox.y - viewY),
+                    (Uint16)(int)p->bbox.w, (Uint16)(int)p->bbox.h};
+    SDL_Rect check = {(Sint16)((int)p->checkBbox.x - viewX), (Sint16)((int)p->checkBbox.y - viewY),
                       (Uint16)(int)p->checkBbox.w, (Uint16)(int)p->checkBbox.h};
 
     const Uint32 boxColour =

@@ -68,3 +68,7 @@ Rect PlayerNextBox(const Player* p, Uint32 vPad, Uint32 status);
 int DrawPlayer(Player* p, SDL_Surface* screen, Uint32 status);
 // Fills the collision box (green, grey with no-clip) and then the check box (cyan).
 int DrawPlayerGizmos(Player* p, SDL_Surface* screen);
+// DrawPlayer and DrawPlayerGizmos through a camera whose view starts at room pixel (viewX, viewY):
+// everything moves by (-viewX, -viewY) from where the room's origin would draw it.
+int DrawPlayerInView(Player* p, SDL_Surface* screen, Uint32 status, int viewX, int viewY);
+int DrawPlayerGizmosInView(Player* p, SDL_Surface* screen, int viewX, int viewY);

@@ -8,7 +8,7 @@
 #include "pictures.h"
 #include "utils.h"
 
-static SDL_Rect truncatedRect(Rect r);
+static SDL_Rect truncatedRect(Rect r, int viewX, int viewY);
 
 int InitRoom(Room* r, const char* sheetFile, RoomSheetType sheetType) {
     r->sheet.img = LoadImage(sheetFile);
@@ -34,11 +34,15 @@ int DrawRoom(Room* r, SDL_Surface* screen) {
 }
 
 int DrawRoomGizmos(Room* r, SDL_Surface* screen) {
+    return DrawRoomGizmosInView(r, screen, 0, 0);
+}
+
+int DrawRoomGizmosInView(Room* r, SDL_Surface* screen, int viewX, int viewY) {
     int err = 0;
 
     const Uint32 wallColour = MapSurfaceRGB(screen, 0, 0, 255);
     for (int i = 0; i < r->wallsLen; i++) {
-        SDL_Rect rect = truncatedRect(r->walls[i]);
+        SDL_Rect rect = truncatedRect(r->walls[i], viewX, viewY);
         err = FillSurfaceRect(screen, &rect, wallColour);
         if (err != 0) {
             return err;
@@ -48,7 +52,7 @@ int DrawRoomGizmos(Room* r, SDL_Surface* screen) {
     // After the walls, so that an object standing against a wall stays visible.
     const Uint32 objectColour = MapSurfaceRGB(screen, 255, 128, 128);
     for (int i = 0; i < r->interactablesLen; i++) {
-        SDL_Rect rect = truncatedRect(r->interactables[i].bbox);
+        SDL_Rect rect = truncatedRect(r->interactables[i].bbox, viewX, viewY);
         err = FillSurfaceRect(screen, &rect, objectColour);
         if (err != 0) {
             return err;
@@ -59,7 +63,8 @@ int DrawRoomGizmos(Room* r, SDL_Surface* screen) {
         const Slope s = r->slopes[i];
         SDL_Rect cell = {(Sint16)((int)s.corner * TILE_SIZE), 0, (Uint16)TILE_SIZE,
                          (Uint16)TILE_SIZE};
-        err = BlitSurfaceCoords(r->slopespr, &cell, screen, s.pos);
+        const Vec2 at = {(float)((int)s.pos.x - viewX), (float)((int)s.pos.y - viewY)};
+        err = BlitSurfaceCoords(r->slopespr, &cell, screen, at);
         if (err != 0) {
             return err;
         }
@@ -76,8 +81,10 @@ void FreeRoomImages(Room* r) {
     r->slopespr = NULL;
 }
 
-// Float rectangles reach SDL truncated toward zero, as every other drawing in the game does.
-static SDL_Rect truncatedRect(Rect r) {
-    SDL_Rect rect = {(Sint16)(int)r.x, (Sint16)(int)r.y, (Uint16)(int)r.w, (Uint16)(int)r.h};
+// Float rectangles reach SDL truncated toward zero, as every other drawing in the game does; a
+// view moves the truncated rectangle.
+static SDL_Rect truncatedRect(Rect r, int viewX, int viewY) {
+    SDL_Rect rect = {(Sint16)((int)r.x - viewX), (Sint16)((int)r.y - viewY), (Uint16)(int)r.w,
+                     (Uint16)(int)r.h};
     return rect;
 }

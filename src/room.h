@@ -76,5 +76,7 @@ int InitRoom(Room* r, const char* sheetFile, RoomSheetType sheetType);
 int DrawRoom(Room* r, SDL_Surface* screen);
 // Fills walls blue, objects light red, then blits each slope's corner cell; first failure ends it.
 int DrawRoomGizmos(Room* r, SDL_Surface* screen);
+// DrawRoomGizmos through a camera whose view starts at room pixel (viewX, viewY).
+int DrawRoomGizmosInView(Room* r, SDL_Surface* screen, int viewX, int viewY);
 // Releases the room's pictures; the room must not be drawn afterwards until InitRoom runs.
 void FreeRoomImages(Room* r);

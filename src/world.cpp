@@ -4,6 +4,7 @@
 // A room's pictures are composed when the room is first entered, and kept with the room.
 #include "world.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,8 +50,8 @@ int LoadWorld(const char* startPath, World* world, int compose, MapReport* repor
         descs.emplace_back(new MapDesc());
         leads.emplace_back();
         // The start map is named as given; the others as their doors join them.
-        const std::string& path = i == 0 ? std::string(startPath) : paths[i];
-        loaded.push_back(LoadMapFile(path.c_str(), descs[i].get(), report) == 0);
+        const char* path = i == 0 ? startPath : paths[i].c_str();
+        loaded.push_back(LoadMapFile(path, descs[i].get(), report) == 0);
         if (!loaded[i]) {
             failed = 1;
             continue;
@@ -221,21 +222,17 @@ static bool readFacing(const MapObject* o, Uint32* facing, std::string* why) {
 }
 
 static int roomIndex(const std::vector<std::string>& paths, const std::string& path) {
-    for (size_t i = 0; i < paths.size(); i++) {
-        if (paths[i] == path) {
-            return (int)i;
-        }
-    }
-    return -1;
+    const auto found = std::find(paths.begin(), paths.end(), path);
+    return found == paths.end() ? -1 : (int)(found - paths.begin());
 }
 
 // The first object of that name, in file order.
 static const MapObject* findNamed(const MapDesc* map, const std::string& name) {
     for (const MapLayer& layer : map->layers) {
-        for (const MapObject& o : layer.objects) {
-            if (o.name == name) {
-                return &o;
-            }
+        const auto found = std::find_if(layer.objects.begin(), layer.objects.end(),
+                                        [&name](const MapObject& o) { return o.name == name; });
+        if (found != layer.objects.end()) {
+            return &*found;
         }
     }
     return NULL;

@@ -1,4 +1,6 @@
-"""Runs the real game in a private Xvfb display and drives it with real X key events."""
+"""Runs the real game in a private Xvfb display and drives it with real X key events; and the
+plain case runner every Python test of the project reports through."""
+import concurrent.futures
 import os
 import queue
 import re
@@ -56,7 +58,7 @@ class Display:
 class Game:
     """The real executable with line-buffered output, read by a background thread."""
 
-    def __init__(self, exe, display, extra_env=None, args=()):
+    def __init__(self, exe, display, extra_env=None, args=(), cwd=None):
         env = dict(os.environ)
         env["DISPLAY"] = display.name
         env.setdefault("SDL_AUDIODRIVER", "dummy")
@@ -80,7 +82,7 @@ class Game:
         self.game_env = game_env
         self.proc = subprocess.Popen(["stdbuf", "-oL", "-eL", exe, *args],
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=game_env,
-                                     text=True)
+                                     text=True, cwd=cwd)
         self.lines = queue.Queue()
         self.err_lines = queue.Queue()
         self.out = []
@@ -156,6 +158,11 @@ class Game:
 
     def expect_line(self, pattern, timeout=10):
         """Waits for the next stdout line matching pattern; returns its match."""
+        return self.lines_until(pattern, timeout)[0]
+
+    def lines_until(self, pattern, timeout=10):
+        """Waits for the next stdout line matching pattern; returns its match and every line
+        read on the way, that one included."""
         rx = re.compile(pattern)
         deadline = time.time() + timeout
         seen = []
@@ -167,7 +174,7 @@ class Game:
             seen.append(line)
             m = rx.search(line)
             if m:
-                return m
+                return m, seen
         raise AssertionError(f"no line matching {pattern!r}; saw {seen[-20:]}")
 
     def expect_err_line(self, pattern, timeout=10):
@@ -316,19 +323,66 @@ def with_game(exe, body, extra_env=None, settle=0.3, args=()):
     return run
 
 
-def run_cases(cases):
-    """Runs each (name, function) and reports in the plain 'N passed, N failed' form."""
-    passed = failed = 0
-    for name, fn in cases:
+def run_cases(cases, parallel=1):
+    """Runs each (name, function), up to parallel of them at a time, and reports each as it ends
+    and then in the plain 'N passed, N failed' form."""
+    def one(name, fn):
         try:
             fn()
             print(f"[  PASSED ] {name}", flush=True)
-            passed += 1
+            return True
         except Exception as e:  # noqa: BLE001 - every failure is reported, then counted
             print(f"[  FAILED ] {name}: {e}", flush=True)
-            failed += 1
+            return False
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=parallel) as pool:
+        results = list(pool.map(lambda case: one(*case), cases))
+    passed = results.count(True)
+    failed = len(results) - passed
     print(f"{passed} passed, {failed} failed", flush=True)
     sys.exit(1 if failed else 0)
+
+
+POSITION_LINE = r"^Player position: (-?[\d.]+), (-?[\d.]+)$"
+
+
+def position(g, timeout=10):
+    """The player's position as the P key prints it, a pair of strings."""
+    g.drain()
+    g.key("p")
+    m = g.expect_line(POSITION_LINE, timeout=timeout)
+    return m.group(1), m.group(2)
+
+
+def walk_until_stopped(g, key, timeout=60, line_timeout=10):
+    """Holds key down until a wall stops the player: until it has left where it stood and two
+    readings of its position one after the other agree. Returns that position and how many
+    position lines the walk printed. Each reading is a frame of its own, so a slow machine only
+    makes the walk take longer."""
+    start = position(g, line_timeout)
+    printed = 1
+    deadline = time.time() + timeout
+    g.keydown(key)
+    try:
+        last = start
+        while True:
+            now = position(g, line_timeout)
+            printed += 1
+            if now == last and now != start:
+                return now, printed
+            if time.time() > deadline:
+                raise AssertionError(f"holding {key}, the player did not stop within {timeout} s "
+                                     f"(at {now}, from {start})")
+            last = now
+    finally:
+        g.keyup(key)
+
+
+def frame_passed(g, timeout=10):
+    """Returns once the game has handled every key sent before: the video line of the 640 x 480
+    preset comes from a frame after theirs. Only for a game in its 640 x 480 window."""
+    g.key("2")
+    g.expect_line(video_line(640, 480), timeout=timeout)
 
 
 def xwd_rows(data):

@@ -2,25 +2,17 @@
 import sys
 import time
 
-from harness import run_cases, with_game
+from harness import position, run_cases, walk_until_stopped, with_game
 
 EXE = sys.argv[1]
 
 
-def position(g):
-    g.drain()
-    g.key("p")
-    m = g.expect_line(r"^Player position: (-?[\d.]+), (-?[\d.]+)$")
-    return m.group(1), m.group(2)
-
-
 def walk_into_walls(g):
     # From (260, 110): right, the right border stops the box flush at x 286 - 19.
-    # Holds are generous: the walls stop the player wherever a slow frame rate leaves it.
-    g.key("Right", hold=1.5)
+    walk_until_stopped(g, "Right")
     assert position(g) == ("267.00", "110.00")
     # Left, the right column of desks (x 206 to 244) stops it at x 244.
-    g.key("Left", hold=2.5)
+    walk_until_stopped(g, "Left")
     assert position(g) == ("244.00", "110.00")
 
 
@@ -34,25 +26,40 @@ def box_region_changes(before, after):
 def inspect_the_missing_door(g):
     # Walk up until the block under the top border stops the box; the check box then
     # reaches into the missing door at (235, 52, 34, 20).
-    g.key("Up", hold=2.5)
+    walk_until_stopped(g, "Up")
     assert position(g) == ("260.00", "47.00")
     before = g.screenshot()
     g.key("z")
     g.expect_line(r"^DEBUG: UpdatePlayer: max checks \(1\) on interactable 4$")
-    time.sleep(2.0)  # 46 bytes type out in about a second and a half
-    after = g.screenshot()
-    changed = box_region_changes(before, after)
+    # The 46 bytes type out in about a second and a half; the box shows from the first.
+    deadline = time.time() + 30
+    changed = 0
+    while changed <= 1000 and time.time() < deadline:
+        changed = box_region_changes(before, g.screenshot())
     assert changed > 1000, f"only {changed} pixels of the box area changed"
 
-    g.key("Down", hold=0.5)
-    assert position(g) == ("260.00", "47.00"), "the player is frozen while the box is open"
+    # Down held over several frames, each reading one of them, leaves the player where it is.
+    g.keydown("Down")
+    try:
+        for _ in range(5):
+            assert position(g) == ("260.00", "47.00"), "the player is frozen while the box is open"
+    finally:
+        g.keyup("Down")
     # Cancel shows the rest of the message however slowly it typed; accept then closes the box.
+    # Each key is read back through a position line, so that each has a frame of its own.
     g.key("x")
-    time.sleep(0.3)
+    position(g)
     g.key("z")
-    time.sleep(0.3)
-    g.key("Down", hold=0.5)
-    x, y = position(g)
+    position(g)
+    # Down now walks the player away from the wall.
+    g.keydown("Down")
+    try:
+        deadline = time.time() + 30
+        x, y = position(g)
+        while float(y) <= 47.0 and time.time() < deadline:
+            x, y = position(g)
+    finally:
+        g.keyup("Down")
     assert x == "260.00" and float(y) > 47.0, (x, y)
 
 

@@ -5,7 +5,7 @@ import os
 import sys
 import time
 
-from harness import run_cases, video_line, with_game
+from harness import frame_passed, run_cases, video_line, with_game
 
 EXE = sys.argv[1]
 DISPLAY_W, DISPLAY_H = 3000, 2200
@@ -14,14 +14,14 @@ DISPLAY_W, DISPLAY_H = 3000, 2200
 def held_key_is_one_press(g):
     # SDL 2 repeats a held key; with key repeat off sdl12-compat must drop the repeats, or the
     # position line would come once per repeat.
+    # The hold outlasts the X server's repeat delay (660 ms) several repeats over.
     g.drain()
     g.key("p", hold=1.5)
-    g.expect_line(r"^Player position:")
-    time.sleep(0.5)
-    extra = []
-    while not g.lines.empty():
-        extra.append(g.lines.get())
-    assert not [line for line in extra if line.startswith("Player position:")], extra
+    # A preset key after it: once its line is out, every repeat before it has been handled.
+    g.key("2")
+    _, seen = g.lines_until(video_line(640, 480))
+    assert [line for line in seen if line.startswith("Player position:")] == \
+        ["Player position: 260.00, 110.00"], seen
 
 
 def source_index(runtime, x, src, dst):
@@ -125,7 +125,8 @@ def reload(g, times):
         g.key("F6", hold=0.05)
         g.expect_line(r"^Reload game requested, re-running InitGame\(\)$")
         g.expect_line(video_line(640, 480))
-    time.sleep(0.3)
+    # A frame after the last reload has run: what it freed is gone.
+    frame_passed(g)
 
 
 def reloads_keep_the_memory_flat(g):

@@ -3,6 +3,8 @@ import os
 import subprocess
 import sys
 
+from harness import run_cases
+
 EXE, SHIM = sys.argv[1], sys.argv[2]
 
 
@@ -28,14 +30,4 @@ def sdl_init_fails():
     assert r.stdout == "", r.stdout
 
 
-passed = failed = 0
-for name, fn in (("refused video mode", refused_video_mode), ("SDL_Init fails", sdl_init_fails)):
-    try:
-        fn()
-        print(f"[  PASSED ] {name}")
-        passed += 1
-    except AssertionError as e:
-        print(f"[  FAILED ] {name}: {e}")
-        failed += 1
-print(f"{passed} passed, {failed} failed")
-sys.exit(1 if failed else 0)
+run_cases([("refused video mode", refused_video_mode), ("SDL_Init fails", sdl_init_fails)])

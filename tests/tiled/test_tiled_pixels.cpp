@@ -36,9 +36,17 @@ struct PixelCase {
 // template instances is drawn from the editor's export with the templates detached (which would
 // lose repeatx and repeaty: that map has no repeated image layer).
 const PixelCase CASES[] = {
-    {"layers.tmx", "layers.tmx", false},     {"layers.tmj", "layers.tmx", false},
-    {"objects.tmx", "objects.tmx", true},    {"objects.tmj", "objects.tmx", true},
-    {"infinite.tmx", "infinite.tmx", false}, {"infinite.tmj", "infinite.tmj", false},
+    {"layers.tmx", "layers.tmx", false},
+    {"layers.tmj", "layers.tmx", false},
+    {"objects.tmx", "objects.tmx", true},
+    {"objects.tmj", "objects.tmx", true},
+    {"infinite.tmx", "infinite.tmx", false},
+    {"infinite.tmj", "infinite.tmj", false},
+    // A layer of parallax factor 0.5 and animated tiles: tmxrasterizer draws every layer at its
+    // own offset, whatever its factor (the editor slides it against its view; the engine's
+    // camera does, tests/unit/test_map_camera.cpp), and an animated tile as its own tile, the
+    // animation's first frame here; so does the engine's composition without a camera.
+    {"scroll.tmx", "scroll.tmx", false},
 };
 
 std::string CaseName(const testing::TestParamInfo<PixelCase>& info) {

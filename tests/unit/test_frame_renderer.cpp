@@ -147,6 +147,33 @@ TEST_P(FrameRenderer, NoFrameAsksSdlToDraw) {
     FreeGame(st.get());
 }
 
+// Map rooms through the camera: one larger than the screen, scrolled both ways with the gizmos
+// on (parallax, animated tiles, a layer over the player), and one smaller, centred on black.
+TEST_P(FrameRenderer, NoMapRoomFrameAsksSdlToDraw) {
+    std::string failures;
+    for (const char* map : {"tests/data/maps/scroll.tmx", "tests/data/maps/small.tmx"}) {
+        std::unique_ptr<GameState> st(new GameState());
+        ASSERT_EQ(SetGameMap(st.get(), map), 0);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int init = InitGame(st.get());
+        PushKey(SDLK_v, true);
+        PushKey(SDLK_v, false);
+        failures += CountedFrames(st.get(), 2, map);
+        PushKey(SDLK_RIGHT, true);
+        PushKey(SDLK_DOWN, true);
+        failures += CountedFrames(st.get(), 12, map);
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(init, 0) << map;
+        EXPECT_NE(GetLiveMapRoom(st.get()), nullptr) << map;
+        PushKey(SDLK_RIGHT, false);
+        PushKey(SDLK_DOWN, false);
+        FreeGame(st.get());
+    }
+    EXPECT_EQ(failures, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, FrameRenderer, testing::Values(32, 24, 16),
                          [](const testing::TestParamInfo<int>& info) {
                              return std::to_string(info.param) + "Bit";

@@ -1,14 +1,17 @@
-// Golden frames: scripted scenes rendered headless into a 32-bit window through the real
-// frame, compared pixel for pixel with the references in tests/golden/. A difference writes
-// the actual frame beside the build and names it; QUENDRAVIL_GOLDEN_UPDATE=1 (make golden)
-// writes new references instead. The same scenes played in the classroom's Tiled map
-// (res/rooms/classroom.tmj) must give the same frames.
+// Golden frames: the scenes of tests/golden/scenes.txt rendered headless into a 32-bit window
+// through the real frame, compared pixel for pixel with the references in tests/golden/. A
+// difference writes the actual frame beside the build and names it; QUENDRAVIL_GOLDEN_UPDATE=1
+// (make golden) writes new references instead. The same scenes played in the classroom's Tiled
+// map (res/rooms/classroom.tmj) must give the same frames.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <dirent.h>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,10 +31,95 @@
 
 namespace {
 
-struct Scene {
-    const char* name;
-    std::function<void(GameState*, const std::function<void(int)>&)> script;
+enum StepKind { STEP_DOWN, STEP_UP, STEP_FRAMES };
+
+struct Step {
+    StepKind kind;
+    SDLKey key;
+    int frames;
 };
+
+struct Scene {
+    std::string name;
+    std::vector<Step> steps;
+};
+
+// The key names of scenes.txt.
+SDLKey KeyNamed(const std::string& name) {
+    static const struct {
+        const char* name;
+        SDLKey key;
+    } named[] = {{"Up", SDLK_UP},
+                 {"Down", SDLK_DOWN},
+                 {"Left", SDLK_LEFT},
+                 {"Right", SDLK_RIGHT},
+                 {"Escape", SDLK_ESCAPE}};
+    for (const auto& n : named) {
+        if (name == n.name) {
+            return n.key;
+        }
+    }
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
+        return (SDLKey)(SDLK_a + (name[0] - 'a'));
+    }
+    return SDLK_UNKNOWN;
+}
+
+// One step as scenes.txt writes it; false if it is not one.
+bool ParseStep(const std::string& text, Step* step) {
+    std::istringstream in(text);
+    std::string verb;
+    std::string arg;
+    std::string rest;
+    if (!(in >> verb >> arg) || (in >> rest)) {
+        return false;
+    }
+    if (verb == "frames") {
+        char* end = nullptr;
+        const long n = strtol(arg.c_str(), &end, 10);
+        *step = Step{STEP_FRAMES, SDLK_UNKNOWN, (int)n};
+        return *end == '\0' && n > 0 && n < 10000;
+    }
+    *step = Step{verb == "down" ? STEP_DOWN : STEP_UP, KeyNamed(arg), 0};
+    return (verb == "down" || verb == "up") && step->key != SDLK_UNKNOWN;
+}
+
+// Every scene of scenes.txt; what cannot be read goes to problems, line by line.
+std::vector<Scene> ReadScenes(std::string* problems) {
+    std::vector<Scene> scenes;
+    std::ifstream in(SourcePath("tests/golden/scenes.txt"));
+    if (!in) {
+        *problems += "tests/golden/scenes.txt cannot be read\n";
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        number++;
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        const size_t colon = line.find(':');
+        Scene scene;
+        scene.name = line.substr(0, colon);
+        std::istringstream steps(colon == std::string::npos ? "" : line.substr(colon + 1));
+        std::string text;
+        bool good = colon != std::string::npos && !scene.name.empty();
+        while (good && std::getline(steps, text, ',')) {
+            Step step = {};
+            good = ParseStep(text, &step);
+            scene.steps.push_back(step);
+        }
+        if (!good || scene.steps.empty()) {
+            *problems += "line " + std::to_string(number) + " is not a scene: " + line + "\n";
+        } else {
+            scenes.push_back(scene);
+        }
+    }
+    return scenes;
+}
+
+std::string sceneProblems;
+const std::vector<Scene> scenes = ReadScenes(&sceneProblems);
 
 // The window's pixels as tightly packed RGB rows.
 std::vector<unsigned char> WindowRGB(SDL_Surface* s) {
@@ -72,12 +160,15 @@ void CheckScene(const Scene& scene, const char* map) {
     ASSERT_EQ(InitGame(st.get()), 0);
     ASSERT_EQ(st->screen->format->BitsPerPixel, 32);
     ASSERT_EQ(GetLiveMapRoom(st.get()) != nullptr, map != nullptr);
-    auto frames = [&](int n) {
-        for (int i = 0; i < n; i++) {
-            RunFrame(st.get());
+    for (const Step& step : scene.steps) {
+        if (step.kind == STEP_FRAMES) {
+            for (int i = 0; i < step.frames; i++) {
+                RunFrame(st.get());
+            }
+        } else {
+            PushKey(step.key, step.kind == STEP_DOWN);
         }
-    };
-    scene.script(st.get(), frames);
+    }
     testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
 
@@ -86,8 +177,7 @@ void CheckScene(const Scene& scene, const char* map) {
     const int h = st->screen->h;
     FreeGame(st.get());
 
-    const std::string ref =
-        SourcePath((std::string("tests/golden/") + scene.name + ".png").c_str());
+    const std::string ref = SourcePath(("tests/golden/" + scene.name + ".png").c_str());
     if (updating) {
         ASSERT_NE(stbi_write_png(ref.c_str(), w, h, 3, actual.data(), w * 3), 0) << ref;
         printf("wrote %s\n", ref.c_str());
@@ -136,53 +226,32 @@ TEST_P(GoldenFromMap, FrameMatchesTheClassroomsReference) {
     CheckScene(GetParam(), classroomMap);
 }
 
-const Scene scenes[] = {
-    {"first_frame", [](GameState*, const std::function<void(int)>& frames) { frames(1); }},
-    {"walked_20_frames",
-     [](GameState*, const std::function<void(int)>& frames) {
-         PushKey(SDLK_UP, true);
-         frames(20);
-     }},
-    {"gizmos",
-     [](GameState*, const std::function<void(int)>& frames) {
-         PushKey(SDLK_v, true);
-         PushKey(SDLK_DOWN, true);
-         frames(12);
-     }},
-    {"frame_rate_text",
-     [](GameState*, const std::function<void(int)>& frames) {
-         PushKey(SDLK_f, true);
-         frames(2);
-     }},
-    {"dialogue_light_world",
-     [](GameState*, const std::function<void(int)>& frames) {
-         PushKey(SDLK_UP, true);
-         frames(25);
-         PushKey(SDLK_UP, false);
-         PushKey(SDLK_z, true);
-         frames(46);
-     }},
-    {"dialogue_dark_world",
-     [](GameState*, const std::function<void(int)>& frames) {
-         PushKey(SDLK_g, true);
-         PushKey(SDLK_UP, true);
-         frames(25);
-         PushKey(SDLK_UP, false);
-         PushKey(SDLK_z, true);
-         frames(46);
-     }},
-    {"quit_notice",
-     [](GameState*, const std::function<void(int)>& frames) {
-         PushKey(SDLK_ESCAPE, true);
-         frames(3);
-     }},
-};
-
 std::string SceneName(const testing::TestParamInfo<Scene>& info) {
-    return std::string(info.param.name);
+    return info.param.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Golden, testing::ValuesIn(scenes), SceneName);
 INSTANTIATE_TEST_SUITE_P(Scenes, GoldenFromMap, testing::ValuesIn(scenes), SceneName);
+
+// The list read whole, and each golden frame with its scene: a reference no scene makes would
+// never be compared.
+TEST(GoldenScenes, EveryLineIsASceneAndEveryReferenceHasOne) {
+    EXPECT_EQ(sceneProblems, "");
+    std::set<std::string> named;
+    for (const Scene& scene : scenes) {
+        EXPECT_TRUE(named.insert(scene.name + ".png").second) << scene.name << " is there twice";
+    }
+    std::set<std::string> files;
+    DIR* dir = opendir(SourcePath("tests/golden").c_str());
+    ASSERT_NE(dir, nullptr);
+    for (dirent* e = readdir(dir); e != nullptr; e = readdir(dir)) {
+        const std::string f = e->d_name;
+        if (f.size() > 4 && f.compare(f.size() - 4, 4, ".png") == 0) {
+            files.insert(f);
+        }
+    }
+    closedir(dir);
+    EXPECT_EQ(named, files);
+}
 
 } // namespace

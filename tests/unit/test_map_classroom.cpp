@@ -105,9 +105,19 @@ TEST_F(ClassroomMap, UnderAndOverPictures) {
     ASSERT_NE(fromMap->surface, nullptr);
     EXPECT_EQ(fromMap->surface->w, 320);
     EXPECT_EQ(fromMap->surface->h, 240);
-    ASSERT_NE(mapRoom->over, nullptr);
-    EXPECT_EQ(mapRoom->over->w, 320);
-    EXPECT_EQ(mapRoom->over->h, 240);
+    // Two pictures: the background under the player, the slope picture over it; neither
+    // slides, and nothing is animated.
+    ASSERT_EQ(mapRoom->picturesLen, 2);
+    EXPECT_EQ(mapRoom->pictures[0].surface, fromMap->surface);
+    EXPECT_EQ(mapRoom->pictures[0].above, 0);
+    const MapPicture& over = mapRoom->pictures[1];
+    ASSERT_NE(over.surface, nullptr);
+    EXPECT_EQ(over.above, 1);
+    EXPECT_EQ(over.surface->w, 320);
+    EXPECT_EQ(over.surface->h, 240);
+    EXPECT_EQ(over.parallaxX, 1.0f);
+    EXPECT_EQ(over.parallaxY, 1.0f);
+    EXPECT_EQ(mapRoom->liveLen, 0);
     ASSERT_NE(fromMap->slopespr, nullptr);
 }
 

@@ -536,6 +536,16 @@ class MapRoomLoad : public ScratchDirTest {
     std::unique_ptr<MapRoom> mapRoom{new MapRoom()};
 };
 
+// The first picture drawn over the player, or NULL when no layer over the player draws anything.
+SDL_Surface* OverPicture(const MapRoom& m) {
+    for (int i = 0; i < m.picturesLen; i++) {
+        if (m.pictures[i].above != 0) {
+            return m.pictures[i].surface;
+        }
+    }
+    return nullptr;
+}
+
 TEST_F(MapRoomLoad, ComposesTheLayersAndBuildsTheRoom) {
     MapReport report;
     ASSERT_EQ(Load(&report), 0) << (report.lines.empty() ? "" : report.lines[0]);
@@ -550,10 +560,11 @@ TEST_F(MapRoomLoad, ComposesTheLayersAndBuildsTheRoom) {
     EXPECT_EQ(GetPixel32(room->surface, 1, 1), D);
     EXPECT_EQ(GetPixel32(room->surface, 2, 0), 0xFF336699u);
     // Over: the roof alone, on clear pixels.
-    ASSERT_NE(mapRoom->over, nullptr);
-    EXPECT_EQ(GetPixel32(mapRoom->over, 0, 0), 0u);
-    EXPECT_EQ(GetPixel32(mapRoom->over, 3, 1), E);
-    EXPECT_TRUE(IsOwnAlphaBlit(mapRoom->over, SDL_GetVideoSurface()));
+    SDL_Surface* over = OverPicture(*mapRoom);
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(GetPixel32(over, 0, 0), 0u);
+    EXPECT_EQ(GetPixel32(over, 3, 1), E);
+    EXPECT_TRUE(IsOwnAlphaBlit(over, SDL_GetVideoSurface()));
     ASSERT_NE(room->slopespr, nullptr);
     EXPECT_EQ(room->slopespr->w, 80);
     EXPECT_EQ(room->size.x, 4.0f);
@@ -575,7 +586,7 @@ TEST_F(MapRoomLoad, NoLayerOverThePlayerMeansNoPicture) {
     Put("room.tmj", text.c_str());
     MapReport report;
     ASSERT_EQ(Load(&report), 0);
-    EXPECT_EQ(mapRoom->over, nullptr);
+    EXPECT_EQ(OverPicture(*mapRoom), nullptr);
     EXPECT_EQ(GetPixel32(room->surface, 3, 1), E); // the roof is under the player now
 }
 

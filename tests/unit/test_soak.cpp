@@ -1,7 +1,8 @@
 // A long headless run with seeded random input: every bound key, every developer key, window
 // resizes and reloads, with the game's invariants checked after every frame and the resident
-// memory compared between warm-up and the end. QUENDRAVIL_SOAK_FRAMES and QUENDRAVIL_SOAK_SEED
-// override the length and the seed.
+// memory compared between warm-up and the end. The run is cut into shards of their own seeds, which
+// ctest runs side by side; QUENDRAVIL_SOAK_FRAMES and QUENDRAVIL_SOAK_SEED override the length of
+// the whole run and the first shard's seed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +19,11 @@
 namespace {
 
 constexpr long WARM_UP_FRAME = 10000;
+// Four shards keep two cores busy beside the rest of a test run; each has the warm-up and then
+// more than as many frames again to show a leak.
+constexpr int SHARDS = 4;
+constexpr long TOTAL_FRAMES = 100000;
+constexpr long FIRST_SEED = 20261216;
 constexpr long RSS_SLACK_KB = 1024;
 constexpr Uint32 KNOWN_STATUS_BITS = 0x1FD;
 
@@ -91,10 +97,20 @@ bool NearASlope(const Room& room, const Rect& b) {
     return false;
 }
 
-TEST(Soak, RandomInputKeepsTheInvariantsAndTheMemoryFlat) {
-    const long frames = EnvOr("QUENDRAVIL_SOAK_FRAMES", 100000);
-    const unsigned seed = (unsigned)EnvOr("QUENDRAVIL_SOAK_SEED", 20261216);
-    printf("soak: %ld frames, seed %u\n", frames, seed);
+class Soak : public testing::TestWithParam<int> {};
+
+TEST_P(Soak, RandomInputKeepsTheInvariantsAndTheMemoryFlat) {
+    const int shard = GetParam();
+    const long total = EnvOr("QUENDRAVIL_SOAK_FRAMES", TOTAL_FRAMES);
+    const unsigned firstSeed = (unsigned)EnvOr("QUENDRAVIL_SOAK_SEED", FIRST_SEED);
+    // The shards share the frames out whole, the first ones taking what is left over.
+    const long frames = total / SHARDS + (shard < total % SHARDS ? 1 : 0);
+    const unsigned seed = firstSeed + (unsigned)shard;
+    printf("soak: shard %d of %d, %ld frames, seed %u; replay it alone with "
+           "QUENDRAVIL_SOAK_SEED=%u QUENDRAVIL_SOAK_FRAMES=%ld test_soak "
+           "--gtest_filter='*/%d'\n",
+           shard, SHARDS, frames, seed, firstSeed, total, shard);
+    fflush(stdout);
 
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
     std::unique_ptr<GameState> st(new GameState());
@@ -168,5 +184,7 @@ TEST(Soak, RandomInputKeepsTheInvariantsAndTheMemoryFlat) {
 #endif
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, Soak, testing::Range(0, SHARDS));
 
 } // namespace

@@ -107,6 +107,47 @@ export async function waitForLine(g, re, from = 0, timeout = WAIT_MS) {
   }
 }
 
+// The player's position as the P key prints it, a pair of strings.
+export async function position(g) {
+  const from = g.lines.length;
+  await g.page.keyboard.press('p');
+  const {match} = await waitForLine(g, /^Player position: (-?[\d.]+), (-?[\d.]+)$/, from);
+  return [match[1], match[2]];
+}
+
+// Holds key down until stop(position) holds for a reading of the player's position, read once a
+// frame through P, and returns that position: a slow machine only makes the walk take longer.
+export async function walkUntil(g, key, stop, timeout = 60000) {
+  const end = Date.now() + timeout;
+  await g.page.keyboard.down(key);
+  try {
+    for (;;) {
+      const now = await position(g);
+      if (stop(now)) {
+        return now;
+      }
+      if (Date.now() > end) {
+        throw new Error(`holding ${key}, the player is at ${now} after ${timeout} ms`);
+      }
+    }
+  } finally {
+    await g.page.keyboard.up(key);
+  }
+}
+
+// Holds key down until a wall stops the player: until it has left where it stood and two
+// readings of its position one after the other agree.
+export async function walkUntilStopped(g, key, timeout) {
+  const start = await position(g);
+  let last = start;
+  const same = (a, b) => a[0] === b[0] && a[1] === b[1];
+  return walkUntil(g, key, (now) => {
+    const stopped = same(now, last) && !same(now, start);
+    last = now;
+    return stopped;
+  }, timeout);
+}
+
 export function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }

@@ -1,5 +1,5 @@
 // Frames of the browser build, run one call at a time through the test build's entry points
-// (tests/web/test_entry.cpp) with real key events in between: the seven golden scenes compared
+// (tests/web/test_entry.cpp) with real key events in between: the golden scenes compared
 // pixel for pixel with tests/golden/, what a frame sends to the canvas, and start-up with a
 // picture taken out of the packed files.
 import assert from 'node:assert/strict';
@@ -48,42 +48,40 @@ async function started({without = []} = {}) {
   return {...g, result, script};
 }
 
-// The same scripts as tests/unit/test_golden.cpp, with key events from the keyboard.
-const scenes = [
-  ['first_frame', async (s) => { await s.frames(1); }],
-  ['walked_20_frames', async (s) => {
-    await s.down('ArrowUp');
-    await s.frames(20);
-  }],
-  ['gizmos', async (s) => {
-    await s.down('v');
-    await s.down('ArrowDown');
-    await s.frames(12);
-  }],
-  ['frame_rate_text', async (s) => {
-    await s.down('f');
-    await s.frames(2);
-  }],
-  ['dialogue_light_world', async (s) => {
-    await s.down('ArrowUp');
-    await s.frames(25);
-    await s.up('ArrowUp');
-    await s.down('z');
-    await s.frames(46);
-  }],
-  ['dialogue_dark_world', async (s) => {
-    await s.down('g');
-    await s.down('ArrowUp');
-    await s.frames(25);
-    await s.up('ArrowUp');
-    await s.down('z');
-    await s.frames(46);
-  }],
-  ['quit_notice', async (s) => {
-    await s.down('Escape');
-    await s.frames(3);
-  }],
-];
+// The golden scenes of tests/golden/scenes.txt, as the desktop's golden test plays them, with
+// key events from the keyboard.
+const KEYS = {Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight',
+              Escape: 'Escape'};
+
+function readScenes(file) {
+  const scenes = [];
+  for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
+    if (line === '' || line.startsWith('#')) {
+      continue;
+    }
+    const m = /^([^:]+):(.*)$/.exec(line);
+    assert.ok(m, `${file}: not a scene: ${line}`);
+    const steps = m[2].split(',').map((text) => {
+      const step = /^\s*(down|up|frames)\s+(\S+)\s*$/.exec(text);
+      assert.ok(step, `${file}: not a step: ${text}`);
+      if (step[1] === 'frames') {
+        assert.match(step[2], /^[1-9]\d*$/, `${file}: not a frame count: ${text}`);
+        return (s) => s.frames(Number(step[2]));
+      }
+      const key = KEYS[step[2]] ?? (/^[a-z]$/.test(step[2]) ? step[2] : null);
+      assert.ok(key, `${file}: not a key: ${text}`);
+      return (s) => s[step[1]](key);
+    });
+    scenes.push([m[1], async (s) => {
+      for (const step of steps) {
+        await step(s);
+      }
+    }]);
+  }
+  return scenes;
+}
+
+const scenes = readScenes(path.join(SOURCE, 'tests/golden/scenes.txt'));
 
 describe('golden frames', () => {
   for (const [name, script] of scenes) {

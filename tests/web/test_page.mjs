@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {canvasRGBA, hold, launch, openGame, openPage, readPng, rgbOf, serve, sleep, waitForLine,
-  WAIT_MS} from './harness.mjs';
+import {canvasRGBA, hold, launch, openGame, openPage, position, readPng, rgbOf, serve, sleep,
+  waitForLine, walkUntil, walkUntilStopped, WAIT_MS} from './harness.mjs';
 
 const SITE = process.env.QUENDRAVIL_WEB_SITE;
 assert.ok(SITE, 'QUENDRAVIL_WEB_SITE names the built site (make web)');
@@ -29,13 +29,6 @@ async function game(options) {
   const g = await openGame(chromium.browser, site.url, options);
   await waitForLine(g, /^setVideoRes: Changing screen resolution to 640 x 480$/);
   return g;
-}
-
-async function position(g) {
-  const from = g.lines.length;
-  await g.page.keyboard.press('p');
-  const {match} = await waitForLine(g, /^Player position: (-?[\d.]+), (-?[\d.]+)$/, from);
-  return [match[1], match[2]];
 }
 
 function statusText(page) {
@@ -71,12 +64,12 @@ describe('the page', () => {
     assert.notEqual(await g.page.evaluate(() => document.activeElement.id), 'canvas');
     const from = g.lines.length;
     await g.page.keyboard.press('p');
-    await sleep(300);
-    assert.equal(g.lines.slice(from).filter((l) => l.startsWith('Player position')).length, 0,
-                 'without focus the game does not see the keys');
     await g.page.click('#canvas');
     assert.equal(await g.page.evaluate(() => document.activeElement.id), 'canvas');
     assert.deepEqual(await position(g), ['260.00', '110.00']);
+    // Keys reach the game in order: a line for the first P would have come before this one.
+    assert.equal(g.lines.slice(from).filter((l) => l.startsWith('Player position')).length, 1,
+                 'without focus the game does not see the keys');
     await g.page.close();
   });
 });
@@ -91,14 +84,39 @@ describe('the game in the page', () => {
   test('a preset sets the canvas size, and a canvas larger than the view scrolls', async () => {
     const g = await game();
     const {page} = g;
+    // In the 640 x 480 frame the room's picture, framed in black, has its corners at x 36 and
+    // 605, y 6 and 469.
+    await page.waitForFunction(() => {
+      const d = document.getElementById('canvas').getContext('2d').getImageData(36, 6, 1, 1).data;
+      return d[0] + d[1] + d[2] > 0;
+    }, {timeout: WAIT_MS});
+    const small = await canvasRGBA(page);
+    const pixel = ({w, rgba}, x, y) => [...rgba.subarray((y * w + x) * 4, (y * w + x) * 4 + 3)];
+    const corner = pixel(small, 36, 6);
+    for (const [x, y] of [[605, 6], [36, 469], [605, 469]]) {
+      assert.deepEqual(pixel(small, x, y), corner, `the 640 x 480 frame at (${x}, ${y})`);
+    }
     let from = g.lines.length;
     await page.keyboard.press('3');
     await waitForLine(g, /^setVideoRes: Changing screen resolution to 960 x 720$/, from);
-    await page.waitForFunction(() => document.getElementById('canvas').width === 960);
+    await page.waitForFunction(() => {
+      const c = document.getElementById('canvas');
+      const d = c.getContext('2d').getImageData(55, 10, 1, 1).data;
+      return c.width === 960 && d[0] + d[1] + d[2] > 0;
+    }, {timeout: WAIT_MS});
     assert.equal(await page.$eval('canvas', (c) => c.height), 720);
-    // Scaled by 1.5, the room fills the canvas edge to edge: no band at its corners.
-    const {w, h, rgba} = await canvasRGBA(page);
-    assert.deepEqual([w, h], [960, 720]);
+    // Scaled by 1.5, the room fills the canvas edge to edge, so no band moves its corners. The
+    // stretch walks the source in 16.16 steps of 2/3 rounded down (43690), as SDL 1.2 does:
+    // column or row n shows source floor(n * 43690 / 65536), so 36 first shows at 55 (54 gives
+    // 35.99), 605 last at 909 (910 gives 606.6), 6 first at 10 and 469 last at 705.
+    const big = await canvasRGBA(page);
+    assert.deepEqual([big.w, big.h], [960, 720]);
+    for (const [x, y, outX, outY] of [[55, 10, 54, 9], [909, 10, 910, 9], [55, 705, 54, 706],
+      [909, 705, 910, 706]]) {
+      assert.deepEqual(pixel(big, x, y), corner, `the room's corner at (${x}, ${y})`);
+      assert.deepEqual(pixel(big, outX, y), [0, 0, 0], `the frame at (${outX}, ${y})`);
+      assert.deepEqual(pixel(big, x, outY), [0, 0, 0], `the frame at (${x}, ${outY})`);
+    }
     from = g.lines.length;
     await page.keyboard.press('9');
     await waitForLine(g, /^setVideoRes: Changing screen resolution to 2880 x 2160$/, from);
@@ -108,7 +126,6 @@ describe('the game in the page', () => {
       return {w: e.scrollWidth > innerWidth, h: e.scrollHeight > innerHeight};
     });
     assert.deepEqual(scroll, {w: true, h: true});
-    assert.ok(rgba.length === 960 * 720 * 4);
     await page.close();
   });
 
@@ -128,7 +145,11 @@ describe('the game in the page', () => {
          for (const key of ['ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight', 'Space']) {
            await page.keyboard.press(key);
          }
-         await sleep(300);
+         // Once P's line is out the keys before it have been handled, and two animation frames
+         // later a scroll they started would have moved the page.
+         await position(g);
+         await page.evaluate(() => new Promise(
+             (done) => requestAnimationFrame(() => requestAnimationFrame(done))));
          assert.equal(await page.evaluate(() => scrollY), 400, 'the page did not scroll');
          // F6 reloads the game, not the page; F4 asks for full screen, and nothing else.
          await page.keyboard.press('F6');
@@ -136,7 +157,8 @@ describe('the game in the page', () => {
          await page.keyboard.press('F4');
          const keys = await page.evaluate(() => window.seenKeys);
          assert.deepEqual(keys.map(([key]) => key),
-                          ['ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight', ' ', 'F6', 'F4'],
+                          ['ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight', ' ', 'p', 'F6',
+                           'F4'],
                           'the page was not reloaded: it still has every key it saw');
          for (const [key, prevented] of keys) {
            assert.equal(prevented, true, `${key} is the game's`);
@@ -152,15 +174,18 @@ describe('the game in the page', () => {
       await g.page.keyboard.down('p'); // the browser's repeats while a key stays down
     }
     await g.page.keyboard.up('p');
-    await waitForLine(g, /^Player position: /, from);
-    await sleep(300);
-    assert.equal(g.lines.slice(from).filter((l) => l.startsWith('Player position')).length, 1);
+    // The line of a preset key pressed after it comes once every P before it has been handled.
+    await g.page.keyboard.press('2');
+    const {index} =
+        await waitForLine(g, /^setVideoRes: Changing screen resolution to 640 x 480$/, from);
+    assert.equal(
+        g.lines.slice(from, index).filter((l) => l.startsWith('Player position')).length, 1);
     await g.page.close();
   });
 
   test('holding Up stops the player flush under the wall', async () => {
     const g = await game();
-    await hold(g.page, 'ArrowUp', 2500);
+    await walkUntilStopped(g, 'ArrowUp');
     assert.deepEqual(await position(g), ['260.00', '47.00']);
     await g.page.close();
   });
@@ -168,33 +193,44 @@ describe('the game in the page', () => {
   test('Z opens the box, and the player is frozen until it closes', async () => {
     const g = await game();
     const {page} = g;
-    await hold(page, 'ArrowUp', 2500);
+    await walkUntilStopped(g, 'ArrowUp');
     assert.deepEqual(await position(g), ['260.00', '47.00']);
     const before = await canvasRGBA(page);
     const from = g.lines.length;
     await page.keyboard.press('z');
     await waitForLine(g, /^DEBUG: UpdatePlayer: max checks \(1\) on interactable 4$/, from);
-    await sleep(2000); // 46 bytes type out in about a second and a half
-    const opened = await canvasRGBA(page);
-    let changed = 0;
-    for (let y = 312; y < 479; y += 3) {
-      for (let x = 24; x < 617; x += 3) {
-        const i = (y * 640 + x) * 4;
-        if (before.rgba.readUInt32LE(i) !== opened.rgba.readUInt32LE(i)) {
-          changed++;
+    // The 46 bytes type out in about a second and a half; the box shows from the first.
+    const boxChanges = async () => {
+      const opened = await canvasRGBA(page);
+      let changed = 0;
+      for (let y = 312; y < 479; y += 3) {
+        for (let x = 24; x < 617; x += 3) {
+          const i = (y * 640 + x) * 4;
+          if (before.rgba.readUInt32LE(i) !== opened.rgba.readUInt32LE(i)) {
+            changed++;
+          }
         }
       }
+      return changed;
+    };
+    let changed = 0;
+    for (const end = Date.now() + WAIT_MS; changed <= 1000 && Date.now() < end;) {
+      changed = await boxChanges();
     }
     assert.ok(changed > 1000, `only ${changed} pixels of the box area changed`);
-    await hold(page, 'ArrowDown', 500);
-    assert.deepEqual(await position(g), ['260.00', '47.00'], 'frozen while the box is open');
-    // Cancel shows the rest of the message; accept then closes the box.
+    // Down held over several frames, each reading one of them, leaves the player where it is.
+    await page.keyboard.down('ArrowDown');
+    for (let i = 0; i < 5; i++) {
+      assert.deepEqual(await position(g), ['260.00', '47.00'], 'frozen while the box is open');
+    }
+    await page.keyboard.up('ArrowDown');
+    // Cancel shows the rest of the message; accept then closes the box. Each key is read back
+    // through a position line, so that each has a frame of its own.
     await page.keyboard.press('x');
-    await sleep(300);
+    await position(g);
     await page.keyboard.press('z');
-    await sleep(300);
-    await hold(page, 'ArrowDown', 500);
-    const [x, y] = await position(g);
+    await position(g);
+    const [x, y] = await walkUntil(g, 'ArrowDown', ([, y]) => Number(y) > 47, WAIT_MS);
     assert.equal(x, '260.00');
     assert.ok(Number(y) > 47, `the player walks again (y ${y})`);
     await page.close();
@@ -202,7 +238,7 @@ describe('the game in the page', () => {
 
   test('F6 reloads the game', async () => {
     const g = await game();
-    await hold(g.page, 'ArrowUp', 1000);
+    await walkUntil(g, 'ArrowUp', ([, y]) => Number(y) < 110);
     const from = g.lines.length;
     await g.page.keyboard.press('F6');
     const {index} = await waitForLine(g, /^Reload game requested, re-running InitGame\(\)$/, from);
@@ -283,8 +319,11 @@ describe('the game in the page', () => {
     };
     const before = await corner();
     await page.keyboard.down('Escape');
-    await sleep(300);
-    assert.notDeepEqual(await corner(), before, 'QUITTING... shows at the top left');
+    let shown = false;
+    for (const end = Date.now() + WAIT_MS; !shown && Date.now() < end;) {
+      shown = !(await corner()).equals(before);
+    }
+    assert.ok(shown, 'QUITTING... shows at the top left');
     await page.waitForFunction(
         () => document.getElementById('status').textContent.includes('has ended'),
         {timeout: WAIT_MS});

@@ -1,6 +1,6 @@
 """The Windows tests' fixture. `prefix.py setup ZIP WORK` unpacks the zip into WORK/app and
 makes a new Wine prefix in WORK/prefix, once per test run; `prefix.py cleanup WORK` ends what is
-left of Wine."""
+left of Wine, in that prefix and in the tests' copies of it."""
 import os
 import shutil
 import subprocess
@@ -8,12 +8,13 @@ import sys
 import time
 import zipfile
 
-from wine import app_dir, stop_wine, wine_env
+from wine import app_dir, copies, stop_wine, wine_env
 
 
 def setup(zip_path, work):
     if os.path.isdir(work):
-        stop_wine(work)
+        for old in [work] + copies(work):
+            stop_wine(old)
         shutil.rmtree(work)
     os.makedirs(work)
     with zipfile.ZipFile(zip_path) as z:
@@ -38,7 +39,8 @@ def main():
         return setup(sys.argv[2], sys.argv[3])
     if sys.argv[1:2] == ["cleanup"] and len(sys.argv) == 3:
         if os.path.isdir(sys.argv[2]):
-            stop_wine(sys.argv[2])
+            for work in [sys.argv[2]] + copies(sys.argv[2]):
+                stop_wine(work)
         return 0
     print(__doc__)
     return 2

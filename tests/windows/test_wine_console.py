@@ -10,9 +10,14 @@ import sys
 import time
 
 from harness import Display, Game, read_png_rgb, run_cases, video_line, window_rows
-from wine import LINE_TIMEOUT, START_TIMEOUT, WineGame, app_dir, stop_wine, wait_for, wine_env
+from wine import (LINE_TIMEOUT, START_TIMEOUT, Prefixes, WineGame, app_dir, stop_wine, wait_for,
+                  wine_env)
 
-WORK = sys.argv[1]
+# A copy of the run's prefix of its own, beside the unpacked game: the other Wine tests copy the
+# run's prefix while this one runs, so no game may change it.
+PREFIXES = Prefixes(sys.argv[1], "console", 1)
+WORK = PREFIXES.copies[0]
+os.symlink(app_dir(os.path.abspath(sys.argv[1])), app_dir(WORK))
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 GOLDEN_FIRST_FRAME = os.path.join(SOURCE, "tests/golden/first_frame.png")
 NOCLIP = "Player noclip enabled"
@@ -209,17 +214,21 @@ def check_from_another_folder():
     assert (code, out, err) == (0, f"{path}: 0 errors, 0 warnings\n", ""), (code, out, err)
 
 
-run_cases([
-    ("to a file, each line arrives as it happens and in order, the noclip line included",
-     to_file),
-    ("to a pipe, each line arrives as it happens", to_pipe),
-    ("a map that fails: its error lines with the absolute path, exit code 2, nothing else",
-     failing_map),
-    ("a path the ANSI code page cannot hold: a clear line and exit code 2", path_outside_ansi),
-    ("without standard handles, a failing map's error lines are shown in a message box",
-     message_box_without_standard_handles),
-    ("the classroom map, relative to another folder, plays with the golden first frame",
-     classroom_map_from_another_folder),
-    ("--check, relative to another folder, passes the classroom map with exit code 0",
-     check_from_another_folder),
-])
+try:
+    run_cases([
+        ("to a file, each line arrives as it happens and in order, the noclip line included",
+         to_file),
+        ("to a pipe, each line arrives as it happens", to_pipe),
+        ("a map that fails: its error lines with the absolute path, exit code 2, nothing else",
+         failing_map),
+        ("a path the ANSI code page cannot hold: a clear line and exit code 2",
+         path_outside_ansi),
+        ("without standard handles, a failing map's error lines are shown in a message box",
+         message_box_without_standard_handles),
+        ("the classroom map, relative to another folder, plays with the golden first frame",
+         classroom_map_from_another_folder),
+        ("--check, relative to another folder, passes the classroom map with exit code 0",
+         check_from_another_folder),
+    ])
+finally:
+    PREFIXES.remove()

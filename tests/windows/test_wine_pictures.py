@@ -4,12 +4,13 @@ neither crashes. Each run walks up to the missing door, opens its dialogue (so t
 of picture is drawn), and quits with Escape."""
 import json
 import os
+import re
 import sys
 import threading
 import time
 
-from harness import Display, Game, run_cases
-from wine import LINE_TIMEOUT, START_TIMEOUT, WineGame, copy_app
+from harness import Display, Game, POSITION_LINE, run_cases, walk_until_stopped
+from wine import LINE_TIMEOUT, START_TIMEOUT, Prefixes, WineGame, copy_app
 
 WORK, LINUX_EXE = sys.argv[1], os.path.abspath(sys.argv[2])
 # (picture, whether the player starts in the room), from the missing-picture table every
@@ -20,6 +21,8 @@ with open(os.environ["QUENDRAVIL_PICTURES_JSON"], encoding="utf-8") as table:
     PICTURES = [(p["path"], p["playerPlaced"]) for p in json.load(table)["pictures"]]
 assert PICTURES, "the picture table is empty"
 POSITION = r"^Player position: "
+# Cases at a time, each with a copy of the run's prefix for its Windows game.
+PARALLEL = 3
 DEBUG_LINE = r"^DEBUG: UpdatePlayer: max checks \(1\) on interactable 4$"
 
 
@@ -46,12 +49,7 @@ class LinuxGame(Finished, Game):
     def __init__(self, folder, display):
         self.finished_lock = threading.Lock()
         self.finished_streams = 0
-        here = os.getcwd()
-        os.chdir(folder)
-        try:
-            super().__init__(LINUX_EXE, display)
-        finally:
-            os.chdir(here)
+        super().__init__(LINUX_EXE, display, cwd=folder)
 
     def wait_started(self):
         self.wait_window(timeout=START_TIMEOUT)
@@ -60,19 +58,22 @@ class LinuxGame(Finished, Game):
 
 
 class WindowsGame(Finished, WineGame):
-    def __init__(self, folder, display):
+    def __init__(self, work, folder, display):
         self.finished_lock = threading.Lock()
         self.finished_streams = 0
-        super().__init__(WORK, display, folder)
+        super().__init__(work, display, folder, PREFIXES.start_lock)
 
 
 def play(g, walks):
     """Start, walk up to the missing door, inspect it and quit, each key once the one before it
-    has been handled. Returns (exit code, standard output, standard error)."""
+    has been handled. Returns (exit code, standard output, standard error); the position lines
+    the walk printed to see where the player stopped, as many on either system as its speed
+    needed, are left out."""
+    walked = 0
     try:
         g.wait_started()
         if walks:
-            g.key("Up", hold=4.0)
+            _, walked = walk_until_stopped(g, "Up", line_timeout=LINE_TIMEOUT)
         g.key("p")
         g.expect_line(POSITION, timeout=LINE_TIMEOUT)
         g.key("z")
@@ -90,20 +91,37 @@ def play(g, walks):
     finally:
         g.stop()
     g.read_to_end()
-    return code, g.out, g.err
+    return code, without_first(g.out, POSITION_LINE, walked), g.err
 
 
-def missing(picture, walks):
+def without_first(lines, pattern, count):
+    """lines without the first count of them that match pattern."""
+    rx = re.compile(pattern)
+    kept = []
+    for line in lines:
+        if count > 0 and rx.search(line):
+            count -= 1
+        else:
+            kept.append(line)
+    return kept
+
+
+def missing(index, picture, walks):
     def run():
-        folder = copy_app(WORK, "missing-picture", [picture])
+        folder = copy_app(WORK, f"missing-picture-{index}", [picture])
         with Display() as d:
             linux = play(LinuxGame(folder, d), walks)
-        with Display() as d:
-            windows = play(WindowsGame(folder, d), walks)
+        with PREFIXES.taken() as work, Display() as d:
+            windows = play(WindowsGame(work, folder, d), walks)
         assert windows == linux, f"Windows {windows}\nLinux {linux}"
         code, out, _ = linux
         assert code == 0 and out[0] == "setVideoRes: Changing screen resolution to 640 x 480", linux
     return run
 
 
-run_cases([(f"without {p}", missing(p, walks)) for p, walks in PICTURES])
+PREFIXES = Prefixes(WORK, "pictures", PARALLEL)
+try:
+    run_cases([(f"without {p}", missing(i, p, walks)) for i, (p, walks) in enumerate(PICTURES)],
+              parallel=PARALLEL)
+finally:
+    PREFIXES.remove()

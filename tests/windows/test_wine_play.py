@@ -3,18 +3,23 @@ the window, its first frame against the golden picture, the developer keys, walk
 and quitting with Escape, which leaves no console files behind."""
 import os
 import sys
-import time
 
-from harness import read_png_rgb, run_cases, video_line, window_rows
-from wine import LINE_TIMEOUT, app_dir, stdio_files, wait_for, with_wine_game
+import harness
+from harness import read_png_rgb, run_cases, video_line, walk_until_stopped, window_rows
+from wine import LINE_TIMEOUT, Prefixes, app_dir, stdio_files, wait_for, with_wine_game
 
 WORK = sys.argv[1]
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 GOLDEN_FIRST_FRAME = os.path.join(SOURCE, "tests/golden/first_frame.png")
 
 
+# Games at a time, each with a copy of the run's prefix.
+PARALLEL = 2
+PREFIXES = Prefixes(WORK, "play", PARALLEL)
+
+
 def case(body):
-    return with_wine_game(WORK, body)
+    return with_wine_game(PREFIXES, body, app_dir(WORK))
 
 
 def expect(g, pattern):
@@ -22,10 +27,7 @@ def expect(g, pattern):
 
 
 def position(g):
-    g.drain()
-    g.key("p")
-    m = expect(g, r"^Player position: (-?[\d.]+), (-?[\d.]+)$")
-    return m.group(1), m.group(2)
+    return harness.position(g, LINE_TIMEOUT)
 
 
 def differences(a, b):
@@ -71,9 +73,9 @@ def box_region_changes(before, after):
 
 
 def walk_up_and_inspect(g):
-    # Up from (260, 110): the block under the top border stops the box flush at y 47, wherever
-    # a slow frame leaves it; the check box then reaches the missing door.
-    g.key("Up", hold=4.0)
+    # Up from (260, 110): the block under the top border stops the box flush at y 47; the check
+    # box then reaches the missing door.
+    walk_until_stopped(g, "Up", line_timeout=LINE_TIMEOUT)
     assert position(g) == ("260.00", "47.00")
     before = window_rows(g)
     g.key("z")
@@ -101,18 +103,21 @@ def escape_held_quits(g):
         g.keyup("Escape")
     assert code == 0, f"exit code {code}, stderr {g.err}"
     assert not g.err, g.err
-    files = stdio_files(app_dir(WORK)) + stdio_files(os.path.join(WORK, "prefix", "drive_c"))
+    files = stdio_files(app_dir(WORK)) + stdio_files(os.path.join(g.work, "prefix", "drive_c"))
     assert not files, files
 
 
-run_cases([
-    ("the window is titled QUENDRAVIL, 640 x 480, and shows the golden first frame",
-     case(window_and_first_frame)),
-    ("a preset key resizes the window and prints the video line", case(preset_key)),
-    ("P prints the start position", case(position_line)),
-    ("Up stops flush under the wall; Z opens the box and prints the DEBUG line",
-     case(walk_up_and_inspect)),
-    ("F6 reloads into a 640 x 480 window", case(reload_key)),
-    ("Escape held quits with 0, and no stdout.txt or stderr.txt is written",
-     case(escape_held_quits)),
-])
+try:
+    run_cases([
+        ("the window is titled QUENDRAVIL, 640 x 480, and shows the golden first frame",
+         case(window_and_first_frame)),
+        ("a preset key resizes the window and prints the video line", case(preset_key)),
+        ("P prints the start position", case(position_line)),
+        ("Up stops flush under the wall; Z opens the box and prints the DEBUG line",
+         case(walk_up_and_inspect)),
+        ("F6 reloads into a 640 x 480 window", case(reload_key)),
+        ("Escape held quits with 0, and no stdout.txt or stderr.txt is written",
+         case(escape_held_quits)),
+    ], parallel=PARALLEL)
+finally:
+    PREFIXES.remove()

@@ -1,5 +1,7 @@
 """The Windows zip as a player gets it: what it holds (the rooms and the adventure too), the
-executable's subsystem, entry points and libraries, and the same bytes from the same inputs."""
+executable's subsystem, entry points and libraries, and the same bytes from the same sources
+built again elsewhere."""
+import io
 import json
 import os
 import re
@@ -113,18 +115,29 @@ def fixed_dates_and_order():
     assert folders == sorted(folders) and files == sorted(files), [i.filename for i in infos]
 
 
-def packed_again_the_same():
+def built_again_elsewhere_the_same():
+    # The game compiled and packed anew in a folder at another path, over the same SDL (the
+    # build script keeps an SDL whose inputs are unchanged): a path, a date or an order that
+    # leaks into the bytes shows here.
     with open(ZIP, "rb") as f:
         shipped = f.read()
-    with tempfile.TemporaryDirectory() as scratch:
-        again = os.path.join(scratch, "again.zip")
-        subprocess.run([sys.executable, os.path.join(SOURCE, "tools/windows/make-zip.py"), again,
-                        os.path.join(WINDOWS_BUILD, "game/quendravil.exe"),
-                        os.path.join(WINDOWS_BUILD, "sdl/prefix"), SOURCE,
-                        os.path.join(WINDOWS_BUILD, "pugixml/source")],
-                       check=True, capture_output=True, timeout=120)
-        with open(again, "rb") as f:
-            assert f.read() == shipped, "packing the same build again gave other bytes"
+    with tempfile.TemporaryDirectory(prefix="quendravil-zip-") as scratch:
+        again = os.path.join(scratch, "elsewhere", "build")
+        os.makedirs(again)
+        # The library builds are shared; the game and the zip are made anew.
+        for shared in ("sdl", "pugixml"):
+            os.symlink(os.path.join(WINDOWS_BUILD, shared), os.path.join(again, shared))
+        r = subprocess.run([os.path.join(SOURCE, "tools/windows/build.sh"), again, "2"],
+                           capture_output=True, text=True, timeout=800)
+        assert r.returncode == 0, f"the second build failed: {r.stdout[-2000:]}{r.stderr[-2000:]}"
+        assert "up to date" in r.stdout, f"SDL was built again: {r.stdout[-2000:]}"
+        with open(os.path.join(again, "quendravil-windows.zip"), "rb") as f:
+            rebuilt = f.read()
+    if rebuilt != shipped:
+        with zipfile.ZipFile(ZIP) as a, zipfile.ZipFile(io.BytesIO(rebuilt)) as b:
+            differ = [i.filename for i in a.infolist()
+                      if i.filename not in b.namelist() or a.read(i) != b.read(i.filename)]
+        raise AssertionError(f"the build in another folder gave other bytes, in {differ}")
 
 
 run_cases([
@@ -134,5 +147,6 @@ run_cases([
      gui_program_with_its_entry_points),
     ("SDL.dll is the only library beside the system's", only_sdl_is_shipped),
     ("entries are sorted and carry one fixed date, the binaries none", fixed_dates_and_order),
-    ("packing the same build again gives the same bytes", packed_again_the_same),
+    ("building the game and the zip again in another folder gives the same bytes",
+     built_again_elsewhere_the_same),
 ])

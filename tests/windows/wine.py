@@ -1,7 +1,11 @@
 """The Windows game under Wine for the end-to-end harness: one Wine prefix per test run, made by
-the fixture (prefix.py), and the game started from an unpacked folder, driven like the Linux
-game with real X key events in a private Xvfb display."""
+the fixture (prefix.py) and copied for each game that runs beside another, and the game started
+from an unpacked folder, driven like the Linux game with real X key events in a private Xvfb
+display."""
+import contextlib
+import fcntl
 import os
+import queue
 import shutil
 import subprocess
 import time
@@ -48,17 +52,36 @@ class WineGame(Game):
     """The harness's game, started as quendravil.exe under Wine from the folder app, or with
     args from the folder start_in."""
 
-    def __init__(self, work, display, app=None, args=(), start_in=None):
+    def __init__(self, work, display, app=None, args=(), start_in=None, start_lock=None):
         self.work = work
         env = wine_vars(work)
         env["QUENDRAVIL_WINDOWS_APP"] = app or app_dir(work)
         if start_in:
             env["QUENDRAVIL_WINDOWS_FROM"] = start_in
-        super().__init__(LAUNCHER, display, env, args)
+        # Games that start side by side take turns until their window is up: Wine starting
+        # several prefixes at once on a loaded machine has failed to create the game's window.
+        self.start_lock = None
+        if start_lock:
+            self.start_lock = open(start_lock, "a")
+            fcntl.flock(self.start_lock, fcntl.LOCK_EX)
+        try:
+            super().__init__(LAUNCHER, display, env, args)
+        except BaseException:
+            self.started()
+            raise
+
+    def started(self):
+        """Lets the next game start."""
+        if self.start_lock:
+            self.start_lock.close()
+            self.start_lock = None
 
     def wait_started(self):
         """The window is up, focused, and the first mode has been set."""
-        self.wait_window(timeout=START_TIMEOUT)
+        try:
+            self.wait_window(timeout=START_TIMEOUT)
+        finally:
+            self.started()
         self.expect_line(video_line(640, 480), timeout=LINE_TIMEOUT)
 
     def mapped_files(self):
@@ -67,17 +90,59 @@ class WineGame(Game):
             return {os.path.realpath(line.split()[-1]) for line in f if "/" in line}
 
     def stop(self):
+        self.started()
         # Wine's server outlives the game by a few seconds; the next case starts a new one on
         # its own display.
         stop_wine(self.work)
         super().stop()
 
 
-def with_wine_game(work, body, app=None):
-    """A test case: body(game) runs once the game is up in a new display."""
+class Prefixes:
+    """Copies of the run's Wine prefix in work/copies/NAME-N, one for each game that runs at the
+    same time as others: stopping a game ends every process of its prefix, which must not end
+    another game. The run's own prefix only serves as the pattern, so it is never copied while a
+    game changes it."""
+
+    def __init__(self, work, name, count):
+        self.copies = [os.path.join(work, "copies", f"{name}-{i}") for i in range(count)]
+        # One lock for every test of the run, each a process of its own.
+        self.start_lock = os.path.join(work, "start.lock")
+        self.free = queue.Queue()
+        for copy in self.copies:
+            shutil.rmtree(copy, ignore_errors=True)
+            shutil.copytree(os.path.join(work, "prefix"), os.path.join(copy, "prefix"),
+                            symlinks=True)
+            self.free.put(copy)
+
+    def remove(self):
+        """Ends Wine in every copy and removes them: each is some 700 MB."""
+        for copy in self.copies:
+            stop_wine(copy)
+            shutil.rmtree(copy, ignore_errors=True)
+
+    @contextlib.contextmanager
+    def taken(self):
+        """A copy's folder, to pass as a game's work folder, for as long as the block runs."""
+        copy = self.free.get()
+        try:
+            yield copy
+        finally:
+            self.free.put(copy)
+
+
+def copies(work):
+    """The folders of every prefix copy made in work."""
+    folder = os.path.join(work, "copies")
+    return [os.path.join(folder, n) for n in sorted(os.listdir(folder))] \
+        if os.path.isdir(folder) else []
+
+
+def with_wine_game(prefixes, body, app):
+    """A test case: body(game) runs once the game, started from app in a prefix of its own, is
+    up in a new display."""
     def run():
-        with Display() as d:
-            g = WineGame(work, d, app)
+        with prefixes.taken() as work, Display() as d:
+            g = WineGame(work, d, app, start_lock=prefixes.start_lock)
             try:
                 g.wait_started()
                 body(g)

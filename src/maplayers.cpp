@@ -1,0 +1,500 @@
+// A map room's layers composed for the camera. Static layers are composed once into pictures; a
+// picture ends where the parallax factor changes (a sliding layer cannot be baked into the room)
+// and right after a layer with animated tiles, whose cells are left out of it and drawn every
+// frame from an atlas: so the animated cells lie over their own layer and under the layers above
+// it, exactly as the editor stacks them, and a frame redraws only them. A tile that its layer
+// draws after an animated one and that overlaps it (tiles larger than their cells) is drawn
+// every frame too, so it still covers the animation.
+#include "maplayers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "camera.h"
+
+enum {
+    ATLAS_WIDTH = 1024, // the atlas's shelves are this wide, or as wide as the widest frame
+};
+
+// The frames of a live tile against its anchor: per frame dx, dy, w, h.
+typedef std::vector<int> FrameShape;
+
+// A tile layer's frame shape for one gid, and where its anchor lies from the cell's footprint.
+typedef struct CellFrames {
+    FrameShape shape;
+    int anchorX;
+    int anchorY;
+} CellFrames;
+
+// A group of layers that becomes one picture.
+typedef struct Group {
+    std::vector<int> layers;
+    float parallaxX;
+    float parallaxY;
+    int above;
+    bool closed; // a layer with live tiles ended it
+    std::vector<MapLiveTile> live;
+} Group;
+
+// What the composition has made so far, as it goes layer by layer.
+typedef struct Composer {
+    const MapDesc* map;
+    const MapPictures* pictures;
+    MapDesc statics; // the map with its live tiles taken out
+    MapRoom* mapRoom;
+    MapReport* report;
+    std::map<std::tuple<int, Uint32, FrameShape>, int> animationOf;
+    std::map<std::pair<int, Uint32>, CellFrames> cellFrames;
+    std::vector<MapStamp> stamps; // one per frame, into the atlas
+    bool failed;
+} Composer;
+
+static bool layerDraws(const MapDesc* map, const MapPictures* pictures, size_t i);
+static int frameSequence(const MapDesc* map, Uint32 gid, std::vector<Uint32>* gids,
+                         std::vector<int>* durations);
+static void collectLive(Composer* c, int layer, std::vector<MapLiveTile>* live);
+static bool frameShape(Composer* c, int layer, const MapLayerItem* item,
+                       const std::vector<Uint32>& gids, FrameShape* shape, int* anchorX,
+                       int* anchorY);
+static int addAnimation(Composer* c, int layer, Uint32 gid, const FrameShape& shape,
+                        const std::vector<Uint32>& gids, const std::vector<int>& durations);
+static bool overlaps(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh);
+static void takeOut(MapDesc* statics, int layer, int item);
+static std::vector<Group> groupLayers(Composer* c);
+static void composeGroup(Composer* c, const Group* g, bool base);
+static bool isClear(const SDL_Surface* s);
+static void packAtlas(Composer* c);
+static int axisExtent(float factor, float origin, int room, int view, int* first);
+
+int CheckMapAnimations(const MapDesc* map, MapReport* report) {
+    int failed = 0;
+    for (const MapTileset& ts : map->tilesets) {
+        for (const MapTile& tile : ts.tiles) {
+            for (size_t k = 0; k < tile.animation.size(); k++) {
+                const MapFrame& f = tile.animation[k];
+                const std::string which = "tile " + std::to_string(tile.id) + ": animation frame " +
+                                          std::to_string(k + 1);
+                if (f.durationMs <= 0) {
+                    MapError(report, ts.file, MapTilesetPlace(ts.name),
+                             which + " lasts 0 ms; give every frame a duration");
+                    failed = 1;
+                } else if (f.tileId < 0 || (ts.tileCount > 0 && f.tileId >= ts.tileCount)) {
+                    MapError(report, ts.file, MapTilesetPlace(ts.name),
+                             which + " shows tile " + std::to_string(f.tileId) +
+                                 ", which the tileset does not have");
+                    failed = 1;
+                }
+            }
+        }
+    }
+    return failed;
+}
+
+int ComposeMapLayers(const MapDesc* map, const MapPictures* pictures, MapRoom* mapRoom,
+                     MapReport* report) {
+    Composer c;
+    c.map = map;
+    c.pictures = pictures;
+    c.statics = *map;
+    c.mapRoom = mapRoom;
+    c.report = report;
+    c.failed = false;
+    // An infinite map's room starts at its chunks' corner; the origin moves with everything else.
+    mapRoom->parallaxOriginX = map->parallaxOriginX - (float)(map->originX * map->tileWidth);
+    mapRoom->parallaxOriginY = map->parallaxOriginY - (float)(map->originY * map->tileHeight);
+    mapRoom->framesDrawn = 0;
+
+    const std::vector<Group> groups = groupLayers(&c);
+    for (size_t i = 0; i < groups.size() && !c.failed; i++) {
+        composeGroup(&c, &groups[i], i == 0);
+    }
+    if (!c.failed) {
+        packAtlas(&c);
+    }
+    return c.failed ? 1 : 0;
+}
+
+void FreeMapLayers(MapRoom* mapRoom) {
+    for (int i = 0; i < mapRoom->picturesLen; i++) {
+        SDL_FreeSurface(mapRoom->pictures[i].surface);
+        mapRoom->pictures[i].surface = NULL;
+    }
+    SDL_FreeSurface(mapRoom->atlas);
+    mapRoom->atlas = NULL;
+    mapRoom->picturesLen = 0;
+    mapRoom->liveLen = 0;
+    mapRoom->animationsLen = 0;
+    mapRoom->framesLen = 0;
+}
+
+void MapParallaxExtent(float factorX, float factorY, float originX, float originY, int roomW,
+                       int roomH, int* x, int* y, int* w, int* h) {
+    *w = axisExtent(factorX, originX, roomW, CAMERA_VIEW_WIDTH, x);
+    *h = axisExtent(factorY, originY, roomH, CAMERA_VIEW_HEIGHT, y);
+}
+
+int MapAnimationFrameAt(const MapAnimation* animation, const MapAnimationFrame* frames, Uint32 n) {
+    if (animation->framesLen <= 1 || animation->totalMs <= 0) {
+        return 0;
+    }
+    Uint64 t = (Uint64)n * (Uint64)MAP_ANIMATION_TICK_MS % (Uint64)animation->totalMs;
+    for (int k = 0; k < animation->framesLen; k++) {
+        const Uint64 d = (Uint64)frames[animation->firstFrame + k].durationMs;
+        if (t < d) {
+            return k;
+        }
+        t -= d;
+    }
+    return animation->framesLen - 1;
+}
+
+// Room pixels of one axis that a picture of this factor must hold: for every view the camera can
+// take, the part of the room it shows (never beyond the room), moved back by the layer's slide.
+static int axisExtent(float factor, float origin, int room, int view, int* first) {
+    int lo = 0;
+    int hi = room;
+    if (factor != 1.0f) {
+        const int lastView = room >= view ? room - view : -((view - room) / 2);
+        const int firstView = room >= view ? 0 : lastView;
+        lo = room;
+        hi = 0;
+        for (int v = firstView; v <= lastView; v++) {
+            const int shift = ParallaxShift(factor, v + view / 2, origin);
+            lo = std::min(lo, std::max(v, 0) - shift);
+            hi = std::max(hi, std::min(v + view, room) - shift);
+        }
+    }
+    *first = lo;
+    return hi - lo;
+}
+
+// A layer that puts something on the screen: visible, not wholly transparent, and with a tile,
+// a tile object or a picture.
+static bool layerDraws(const MapDesc* map, const MapPictures* pictures, size_t i) {
+    const MapLayer& l = map->layers[i];
+    if (!l.visible || l.opacity <= 0.0f || (l.tint >> 24) == 0) {
+        return false;
+    }
+    switch (l.kind) {
+        case MAP_LAYER_TILES:
+            return std::any_of(l.gids.begin(), l.gids.end(),
+                               [](Uint32 g) { return (g & MAP_GID_MASK) != 0; });
+        case MAP_LAYER_IMAGE:
+            return i < pictures->imageLayers.size() && pictures->imageLayers[i] != NULL;
+        case MAP_LAYER_OBJECTS:
+            return std::any_of(l.objects.begin(), l.objects.end(),
+                               [](const MapObject& o) { return o.gid != 0 && o.visible; });
+    }
+    return false;
+}
+
+// The gids (flag bits kept) and durations that a tile shows: its animation, or itself for ever.
+// 1 for an animated tile, 0 for a still one.
+static int frameSequence(const MapDesc* map, Uint32 gid, std::vector<Uint32>* gids,
+                         std::vector<int>* durations) {
+    gids->assign(1, gid);
+    durations->assign(1, 1);
+    const MapTileset* ts = MapFindTileset(map, gid);
+    const MapTile* tile =
+        ts != NULL ? MapFindTile(ts, (int)((gid & MAP_GID_MASK) - (Uint32)ts->firstGid)) : NULL;
+    if (tile == NULL || tile->animation.empty()) {
+        return 0;
+    }
+    gids->clear();
+    durations->clear();
+    for (const MapFrame& f : tile->animation) {
+        gids->push_back((gid & ~MAP_GID_MASK) | (Uint32)(ts->firstGid + f.tileId));
+        durations->push_back(f.durationMs);
+    }
+    return 1;
+}
+
+// The layer's live tiles, in its drawing order, taken out of the static copy of the map.
+static void collectLive(Composer* c, int layer, std::vector<MapLiveTile>* live) {
+    std::vector<MapLayerItem> items;
+    if (ListMapLayerItems(c->map, c->pictures, layer, &items) != 0) {
+        return;
+    }
+    const MapLayer& l = c->map->layers[(size_t)layer];
+    // Boxes of the live tiles so far, every frame's footprint together.
+    std::vector<int> boxes;
+    bool cellSized = true; // every live box so far is exactly its cell: cells never overlap
+    const int offX = (int)std::floor(l.offsetX + 0.5f);
+    const int offY = (int)std::floor(l.offsetY + 0.5f);
+    std::vector<Uint32> gids;
+    std::vector<int> durations;
+    for (const MapLayerItem& item : items) {
+        const int animated = frameSequence(c->map, item.gid, &gids, &durations);
+        bool isCell = false;
+        if (l.kind == MAP_LAYER_TILES) {
+            const int cx = (item.item % l.width) * c->map->tileWidth + offX;
+            const int cy = (item.item / l.width) * c->map->tileHeight + offY;
+            isCell = item.x == cx && item.y == cy && item.w == c->map->tileWidth &&
+                     item.h == c->map->tileHeight;
+        }
+        bool covers = false;
+        if (animated == 0 && !boxes.empty() && !(cellSized && isCell)) {
+            for (size_t b = 0; b < boxes.size() && !covers; b += 4) {
+                covers = overlaps(item.x, item.y, item.w, item.h, boxes[b], boxes[b + 1],
+                                  boxes[b + 2], boxes[b + 3]);
+            }
+        }
+        if (animated == 0 && !covers) {
+            continue;
+        }
+        FrameShape shape;
+        int ax = item.x;
+        int ay = item.y;
+        if (!frameShape(c, layer, &item, gids, &shape, &ax, &ay)) {
+            continue;
+        }
+        const int animation = addAnimation(c, layer, item.gid, shape, gids, durations);
+        if (animation < 0) {
+            return;
+        }
+        int x0 = ax;
+        int y0 = ay;
+        int x1 = ax;
+        int y1 = ay;
+        for (size_t k = 0; k < shape.size(); k += 4) {
+            x0 = std::min(x0, ax + shape[k]);
+            y0 = std::min(y0, ay + shape[k + 1]);
+            x1 = std::max(x1, ax + shape[k] + shape[k + 2]);
+            y1 = std::max(y1, ay + shape[k + 1] + shape[k + 3]);
+        }
+        boxes.insert(boxes.end(), {x0, y0, x1 - x0, y1 - y0});
+        cellSized = cellSized && isCell && x0 == item.x && y0 == item.y && x1 - x0 == item.w &&
+                    y1 - y0 == item.h;
+        live->push_back(MapLiveTile{animation, ax, ay});
+        takeOut(&c->statics, layer, item.item);
+    }
+}
+
+// Each frame's footprint against the first frame's corner, the anchor. A tile layer's cells
+// place a tile alike wherever they are, so its cells of one gid share what the first one found.
+static bool frameShape(Composer* c, int layer, const MapLayerItem* item,
+                       const std::vector<Uint32>& gids, FrameShape* shape, int* anchorX,
+                       int* anchorY) {
+    const bool tiles = c->map->layers[(size_t)layer].kind == MAP_LAYER_TILES;
+    const std::pair<int, Uint32> key(layer, item->gid);
+    if (tiles) {
+        const auto it = c->cellFrames.find(key);
+        if (it != c->cellFrames.end()) {
+            *shape = it->second.shape;
+            *anchorX = item->x + it->second.anchorX;
+            *anchorY = item->y + it->second.anchorY;
+            return true;
+        }
+    }
+    shape->clear();
+    int ax = item->x;
+    int ay = item->y;
+    for (size_t k = 0; k < gids.size(); k++) {
+        MapLayerItem at = {};
+        if (PlaceMapLayerTile(c->map, c->pictures, layer, item->item, gids[k], &at) != 0) {
+            // A frame without a picture shows nothing.
+            at = MapLayerItem{item->item, gids[k], ax, ay, 0, 0};
+        }
+        if (k == 0) {
+            ax = at.x;
+            ay = at.y;
+        }
+        shape->insert(shape->end(), {at.x - ax, at.y - ay, at.w, at.h});
+    }
+    *anchorX = ax;
+    *anchorY = ay;
+    if (tiles) {
+        c->cellFrames[key] = CellFrames{*shape, ax - item->x, ay - item->y};
+    }
+    return true;
+}
+
+// The index of the animation of this layer's paint, tile and frame shape; a new one the first
+// time. -1 past the capacities, with the error.
+static int addAnimation(Composer* c, int layer, Uint32 gid, const FrameShape& shape,
+                        const std::vector<Uint32>& gids, const std::vector<int>& durations) {
+    const auto key = std::make_tuple(layer, gid, shape);
+    const auto it = c->animationOf.find(key);
+    if (it != c->animationOf.end()) {
+        return it->second;
+    }
+    MapRoom* r = c->mapRoom;
+    const std::string& name = c->map->layers[(size_t)layer].name;
+    if (r->animationsLen >= MAP_MAX_ANIMATIONS ||
+        r->framesLen + (int)gids.size() > MAP_MAX_ANIMATION_FRAMES) {
+        MapError(c->report, c->map->file, MapLayerPlace(name),
+                 "more animated tiles than a room holds (" + std::to_string(MAP_MAX_ANIMATIONS) +
+                     " animations of " + std::to_string(MAP_MAX_ANIMATION_FRAMES) +
+                     " frames in all)");
+        c->failed = true;
+        return -1;
+    }
+    MapAnimation* a = &r->animations[r->animationsLen];
+    a->firstFrame = r->framesLen;
+    a->framesLen = (int)gids.size();
+    a->totalMs = 0;
+    for (size_t k = 0; k < gids.size(); k++) {
+        MapAnimationFrame* f = &r->frames[r->framesLen++];
+        *f = MapAnimationFrame{
+            0, 0, shape[4 * k + 2], shape[4 * k + 3], shape[4 * k], shape[4 * k + 1], durations[k]};
+        a->totalMs += durations[k];
+        c->stamps.push_back(MapStamp{layer, gids[k], 0, 0});
+    }
+    a->totalMs = std::max(a->totalMs, 1);
+    c->animationOf[key] = r->animationsLen;
+    return r->animationsLen++;
+}
+
+// Rectangles that share some area; touching edges do not count.
+static bool overlaps(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh) {
+    return ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah;
+}
+
+static void takeOut(MapDesc* statics, int layer, int item) {
+    MapLayer& l = statics->layers[(size_t)layer];
+    if (l.kind == MAP_LAYER_TILES) {
+        l.gids[(size_t)item] = 0;
+    } else if (l.kind == MAP_LAYER_OBJECTS) {
+        l.objects[(size_t)item].gid = 0;
+    }
+}
+
+// The visible layers under the player, then over it, in file order, cut into pictures. The first
+// picture always lies under everything, holding the background colour.
+static std::vector<Group> groupLayers(Composer* c) {
+    std::vector<Group> groups;
+    for (int above = 0; above <= 1; above++) {
+        Group g = {};
+        for (size_t i = 0; i < c->map->layers.size() && !c->failed; i++) {
+            const MapLayer& l = c->map->layers[i];
+            if ((l.above ? 1 : 0) != above || !layerDraws(c->map, c->pictures, i)) {
+                continue;
+            }
+            if (!g.layers.empty() &&
+                (g.closed || g.parallaxX != l.parallaxX || g.parallaxY != l.parallaxY)) {
+                groups.push_back(g);
+                g = Group{};
+            }
+            if (g.layers.empty() && above == 0 && groups.empty() &&
+                (l.parallaxX != 1.0f || l.parallaxY != 1.0f)) {
+                groups.push_back(Group{{}, 1.0f, 1.0f, 0, true, {}});
+            }
+            g.layers.push_back((int)i);
+            g.parallaxX = l.parallaxX;
+            g.parallaxY = l.parallaxY;
+            g.above = above;
+            const size_t before = g.live.size();
+            collectLive(c, (int)i, &g.live);
+            g.closed = g.live.size() > before;
+        }
+        if (!g.layers.empty()) {
+            groups.push_back(g);
+        }
+        if (above == 0 && groups.empty()) {
+            groups.push_back(Group{{}, 1.0f, 1.0f, 0, true, {}});
+        }
+    }
+    return groups;
+}
+
+static void composeGroup(Composer* c, const Group* g, bool base) {
+    MapRoom* r = c->mapRoom;
+    const std::string place = g->layers.empty()
+                                  ? std::string()
+                                  : MapLayerPlace(c->map->layers[(size_t)g->layers[0]].name);
+    if (r->picturesLen >= MAP_MAX_PICTURES ||
+        r->liveLen + (int)g->live.size() > MAP_MAX_LIVE_TILES) {
+        MapError(c->report, c->map->file, place,
+                 "the layers need more than " + std::to_string(MAP_MAX_PICTURES) + " pictures or " +
+                     std::to_string(MAP_MAX_LIVE_TILES) +
+                     " animated tiles; merge layers of one parallax factor or animate fewer");
+        c->failed = true;
+        return;
+    }
+    const int roomW = c->map->width * c->map->tileWidth;
+    const int roomH = c->map->height * c->map->tileHeight;
+    MapPicture* p = &r->pictures[r->picturesLen];
+    *p = MapPicture{NULL,         0,        0,          g->parallaxX,
+                    g->parallaxY, g->above, r->liveLen, (int)g->live.size()};
+    int w = 0;
+    int h = 0;
+    MapParallaxExtent(g->parallaxX, g->parallaxY, r->parallaxOriginX, r->parallaxOriginY, roomW,
+                      roomH, &p->x, &p->y, &w, &h);
+    if (w > MAP_MAX_PICTURE_PIXELS || h > MAP_MAX_PICTURE_PIXELS) {
+        MapError(c->report, c->map->file, place,
+                 "the parallax factor slides the layer over " + std::to_string(w) + " x " +
+                     std::to_string(h) + " pixels; a picture holds at most " +
+                     std::to_string(MAP_MAX_PICTURE_PIXELS) + " a side (choose a factor nearer 1)");
+        c->failed = true;
+        return;
+    }
+    const Uint32 ground = c->map->hasBackground ? c->map->background | 0xFF000000u : 0xFF000000u;
+    p->surface = w > 0 && h > 0 ? CreateMapSurface(w, h, base ? ground : 0) : NULL;
+    if ((w > 0 && h > 0 && p->surface == NULL) ||
+        (p->surface != NULL &&
+         DrawMapLayerList(&c->statics, c->pictures, g->layers, p->surface, p->x, p->y) != 0)) {
+        MapError(c->report, c->map->file, place,
+                 "cannot compose the layers into a " + std::to_string(w) + " x " +
+                     std::to_string(h) + " picture");
+        c->failed = true;
+    }
+    // A picture left empty (every tile of it animated) is not drawn at all.
+    if (!base && p->surface != NULL && isClear(p->surface)) {
+        SDL_FreeSurface(p->surface);
+        p->surface = NULL;
+    }
+    std::copy(g->live.begin(), g->live.end(), r->live + r->liveLen);
+    r->liveLen += (int)g->live.size();
+    r->picturesLen++;
+}
+
+static bool isClear(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; y++) {
+        const Uint32* row = (const Uint32*)((const Uint8*)s->pixels + (size_t)y * (size_t)s->pitch);
+        if (std::any_of(row, row + s->w, [](Uint32 px) { return (px >> 24) != 0; })) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every frame's picture, painted as its layer paints it, on shelves of one atlas.
+static void packAtlas(Composer* c) {
+    MapRoom* r = c->mapRoom;
+    if (r->framesLen == 0) {
+        return;
+    }
+    int width = ATLAS_WIDTH;
+    for (int k = 0; k < r->framesLen; k++) {
+        width = std::max(width, r->frames[k].w);
+    }
+    int x = 0;
+    int y = 0;
+    int shelf = 0;
+    for (int k = 0; k < r->framesLen; k++) {
+        MapAnimationFrame* f = &r->frames[k];
+        if (x + f->w > width) {
+            x = 0;
+            y += shelf;
+            shelf = 0;
+        }
+        f->sx = x;
+        f->sy = y;
+        c->stamps[(size_t)k].x = x;
+        c->stamps[(size_t)k].y = y;
+        x += f->w;
+        shelf = std::max(shelf, f->h);
+    }
+    const int height = std::max(y + shelf, 1);
+    r->atlas = height <= MAP_MAX_PICTURE_PIXELS ? CreateMapSurface(width, height, 0) : NULL;
+    if (r->atlas == NULL || DrawMapStamps(c->map, c->pictures, c->stamps, r->atlas) != 0) {
+        MapError(c->report, c->map->file, "",
+                 "cannot paint the animated tiles' frames into a " + std::to_string(width) + " x " +
+                     std::to_string(height) + " picture");
+        c->failed = true;
+    }
+}

@@ -1,0 +1,24 @@
+// A map room's layers composed for the camera, once at load: pictures split where the parallax
+// factor changes and after each layer with animated tiles, and the animated tiles apart, with
+// their frames painted into one atlas.
+#pragma once
+
+#include "mapdraw.h"
+#include "mapfile.h"
+#include "maproom.h"
+
+// Every tile animation of the map's tilesets: a frame of 0 ms, or one showing a tile that its
+// tileset does not have, is an error naming the tileset and the tile. 0, or 1.
+int CheckMapAnimations(const MapDesc* map, MapReport* report);
+// Composes the map's visible layers into mapRoom's pictures, live tiles, animations and atlas,
+// which must be empty. On failure what was made stays for FreeMapLayers. 0, or 1 with a line in
+// *report.
+int ComposeMapLayers(const MapDesc* map, const MapPictures* pictures, MapRoom* mapRoom,
+                     MapReport* report);
+// Releases the pictures and the atlas, and empties the lists.
+void FreeMapLayers(MapRoom* mapRoom);
+// The part of the map that a picture of this parallax factor must hold, so that every view of a
+// room of roomW x roomH pixels finds it: *x, *y its top-left map pixel, *w, *h its size. Factor 1
+// gives the room itself.
+void MapParallaxExtent(float factorX, float factorY, float originX, float originY, int roomW,
+                       int roomH, int* x, int* y, int* w, int* h);

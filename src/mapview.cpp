@@ -1,0 +1,94 @@
+// The world screen of a map room, drawn through the camera every frame. The static pictures are
+// blitted whole at the camera's (and their parallax's) offset, and only the animated tiles are
+// drawn one by one, from the atlas, right after the picture of their layer. Everything goes
+// through the game's renderer, clipped to the room's place on the screen.
+#include "mapview.h"
+
+#include "bitflag.h"
+#include "statusflag.h"
+#include "utils.h"
+
+static int drawPictures(const MapRoom* r, int above, Camera camera, const int* shown,
+                        SDL_Surface* screen);
+static int drawLiveTiles(const MapRoom* r, const MapPicture* p, int dx, int dy, const int* shown,
+                         SDL_Surface* screen);
+static void keepFirst(int* err, int result);
+
+int DrawMapWorld(Room* room, MapRoom* mapRoom, Player* player, Uint32 status, Camera camera,
+                 SDL_Surface* screen) {
+    int err = 0;
+    const int roomW = (int)room->size.x;
+    const int roomH = (int)room->size.y;
+    // The room's place on the screen; a centred room leaves black around it.
+    SDL_Rect inRoom = {(Sint16)-camera.x, (Sint16)-camera.y, (Uint16)roomW, (Uint16)roomH};
+    if (camera.x < 0 || camera.y < 0 || roomW < screen->w || roomH < screen->h) {
+        keepFirst(&err, FillSurfaceRect(screen, NULL, MapSurfaceRGB(screen, 0, 0, 0)));
+    }
+    SDL_SetClipRect(screen, &inRoom);
+
+    // Each animation's frame, worked out once for all its tiles.
+    int shown[MAP_MAX_ANIMATIONS] = {};
+    for (int a = 0; a < mapRoom->animationsLen; a++) {
+        shown[a] =
+            MapAnimationFrameAt(&mapRoom->animations[a], mapRoom->frames, mapRoom->framesDrawn);
+    }
+    keepFirst(&err, drawPictures(mapRoom, 0, camera, shown, screen));
+    keepFirst(&err, DrawPlayerInView(player, screen, status, camera.x, camera.y));
+    if (CheckFlag(status, STATUS_DRAW_GIZMOS)) {
+        keepFirst(&err, DrawRoomGizmosInView(room, screen, camera.x, camera.y));
+        keepFirst(&err, DrawPlayerGizmosInView(player, screen, camera.x, camera.y));
+    }
+    // What lies over the player covers the gizmos too.
+    keepFirst(&err, drawPictures(mapRoom, 1, camera, shown, screen));
+
+    SDL_SetClipRect(screen, NULL);
+    mapRoom->framesDrawn++;
+    return err;
+}
+
+static int drawPictures(const MapRoom* r, int above, Camera camera, const int* shown,
+                        SDL_Surface* screen) {
+    int err = 0;
+    const int centreX = camera.x + CAMERA_VIEW_WIDTH / 2;
+    const int centreY = camera.y + CAMERA_VIEW_HEIGHT / 2;
+    for (int i = 0; i < r->picturesLen; i++) {
+        const MapPicture* p = &r->pictures[i];
+        if (p->above != above) {
+            continue;
+        }
+        const int dx = ParallaxShift(p->parallaxX, centreX, r->parallaxOriginX) - camera.x;
+        const int dy = ParallaxShift(p->parallaxY, centreY, r->parallaxOriginY) - camera.y;
+        if (p->surface != NULL) {
+            keepFirst(&err, BlitSurfaceCoords(p->surface, NULL, screen,
+                                              Vec2{(float)(p->x + dx), (float)(p->y + dy)}));
+        }
+        keepFirst(&err, drawLiveTiles(r, p, dx, dy, shown, screen));
+    }
+    return err;
+}
+
+// The picture's live tiles, each showing its animation's frame, moved as the picture is.
+static int drawLiveTiles(const MapRoom* r, const MapPicture* p, int dx, int dy, const int* shown,
+                         SDL_Surface* screen) {
+    int err = 0;
+    for (int i = p->firstLive; i < p->firstLive + p->liveLen; i++) {
+        const MapLiveTile* t = &r->live[i];
+        const MapAnimation* a = &r->animations[t->animation];
+        const MapAnimationFrame* f = &r->frames[a->firstFrame + shown[t->animation]];
+        const int x = t->x + f->dx + dx;
+        const int y = t->y + f->dy + dy;
+        if (f->w <= 0 || f->h <= 0 || x >= screen->w || y >= screen->h || x + f->w <= 0 ||
+            y + f->h <= 0) {
+            continue;
+        }
+        SDL_Rect part = {(Sint16)f->sx, (Sint16)f->sy, (Uint16)f->w, (Uint16)f->h};
+        keepFirst(&err, BlitSurfaceCoords(r->atlas, &part, screen, Vec2{(float)x, (float)y}));
+    }
+    return err;
+}
+
+static void keepFirst(int* err, int result) {
+    if (*err == 0) {
+        *err = result;
+    }
+}
