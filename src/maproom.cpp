@@ -94,7 +94,6 @@ static void overflow(Overflow* o, int count, const Where* w);
 static void reportOverflow(const Overflow* o, const std::string& file, const char* what,
                            int capacity, MapReport* report);
 static void rebaseMessages(Room* room, const MapRoom* from, MapRoom* to);
-static Uint32 backgroundPixel(const MapDesc* map);
 static bool tileShapesUsable(const MapDesc* map, const MapTileset* ts, const MapTile* tile,
                              MapReport* report);
 static void addTileCollision(Builder* b, const MapDesc* map, MapReport* report, bool* failed);
@@ -872,17 +871,3 @@ static void rebaseMessages(Room* room, const MapRoom* from, MapRoom* to) {
     }
 }
 
-// The room is shown on black: a translucent background colour is blended onto it as the game
-// blends, and the picture under the player stays opaque.
-static Uint32 backgroundPixel(const MapDesc* map) {
-    if (!map->hasBackground) {
-        return 0xFF000000u;
-    }
-    const Uint32 a = map->background >> 24;
-    Uint32 out = 0xFF000000u;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const Uint32 c = (map->background >> shift) & 0xFFu;
-        out |= (a == 0xFFu ? c : c * a >> 8) << shift;
-    }
-    return out;
-}

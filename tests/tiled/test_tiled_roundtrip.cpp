@@ -30,6 +30,7 @@ std::vector<RoundTrip> AllRoundTrips() {
     // The fuzzers' seeds under fuzz/maps are not here: they name files that are not there.
     for (const std::filesystem::path& map :
          ListMapFiles({TestMapFolder(), std::filesystem::path(SourcePath("res/rooms")),
+                       std::filesystem::path(SourcePath("res/adventure")),
                        std::filesystem::path(SourcePath("bench/maps"))})) {
         trips.push_back({map, "tmj"});
         trips.push_back({map, "tmx"});
@@ -38,8 +39,10 @@ std::vector<RoundTrip> AllRoundTrips() {
 }
 
 std::string TripName(const testing::TestParamInfo<RoundTrip>& info) {
-    std::string name = info.param.map.parent_path().filename().string() + "_" +
-                       info.param.map.filename().string() + "_to_" + info.param.format;
+    // Two folders up, as the test maps and the benchmark's both live in a folder named maps.
+    const std::filesystem::path folder = info.param.map.parent_path();
+    std::string name = folder.parent_path().filename().string() + "_" + folder.filename().string() +
+                       "_" + info.param.map.filename().string() + "_to_" + info.param.format;
     for (char& c : name) {
         if (!std::isalnum((unsigned char)c)) {
             c = '_';
