@@ -1,4 +1,4 @@
-"""The walk through every door of the example adventure (tests/golden/adventure_walk.txt), read
+"""The walk through every door of the example adventure (tests/golden/adventure/walk.txt), read
 once and played by a real-time driver: the Linux game in Xvfb and the Windows game under Wine,
 both with real X key events. Frames cannot be counted from outside the game, so each walk holds
 its key until the printed position passes the target, each door until its line is printed, and
@@ -11,7 +11,7 @@ import time
 from harness import read_png_rgb, window_rows
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-WALK_FILE = os.path.join(SOURCE, "tests/golden/adventure_walk.txt")
+WALK_FILE = os.path.join(SOURCE, "tests/golden/adventure/walk.txt")
 KEYS = ("Up", "Down", "Left", "Right")
 # How long an arrival may take to show its golden frame: the fade, then at most one cycle of
 # the slowest animation, on a busy machine.
@@ -77,7 +77,7 @@ def _arrival(g, name, golden, timeout):
     if (w, h) != (gw, gh):
         raise AssertionError(f"{name}: the window is {w} x {h}, not {gw} x {gh}")
     wrong = [(x, y) for y in range(h) for x in range(w) if got[y][x] != rows[y][x]]
-    raise AssertionError(f"{name}: the window never showed tests/golden/{name}.png; "
+    raise AssertionError(f"{name}: the window never showed tests/golden/adventure/{name}.png; "
                          f"{len(wrong)} pixels differ at last, the first at {wrong[0]}")
 
 
@@ -102,7 +102,7 @@ def play_walk(g, line_timeout=10, arrival_timeout=ARRIVAL_TIMEOUT):
                 g.keyup(key)
         else:
             _, key, file, to, name = step
-            golden = read_png_rgb(os.path.join(SOURCE, "tests/golden", name + ".png"))
+            golden = read_png_rgb(os.path.join(SOURCE, "tests/golden/adventure", name + ".png"))
             g.drain()
             g.keydown(key)
             try:

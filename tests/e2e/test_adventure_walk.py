@@ -1,5 +1,5 @@
 """The example adventure in the real game, driven with real X key events: the walk of
-tests/golden/adventure_walk.txt through every door both ways, each arrival showing its golden
+tests/golden/adventure/walk.txt through every door both ways, each arrival showing its golden
 frame once the fade has ended."""
 import sys
 

@@ -1,4 +1,4 @@
-// The walk through every door of the example adventure (tests/golden/adventure_walk.txt),
+// The walk through every door of the example adventure (tests/golden/adventure/walk.txt),
 // played headless frame by frame: at the end of each door's fade the window must equal the
 // arrival's golden frame. QUENDRAVIL_GOLDEN_UPDATE=1 (make golden) writes the frames instead;
 // the Linux, Wine and browser drivers of the same walk compare with them.
@@ -38,6 +38,7 @@ struct Step {
     char op = '<';
     float value = 0.0f;
     std::string golden;
+    std::string line; // the end of the door's console line: /FILE at "TO"
 };
 
 SDLKey KeyNamed(const std::string& name) {
@@ -55,7 +56,7 @@ SDLKey KeyNamed(const std::string& name) {
 
 // The walk's map and steps; what the file holds is checked as it is read.
 std::vector<Step> ReadWalk(std::string* map) {
-    std::ifstream in(SourcePath("tests/golden/adventure_walk.txt"));
+    std::ifstream in(SourcePath("tests/golden/adventure/walk.txt"));
     EXPECT_TRUE(in.good());
     std::vector<Step> steps;
     std::string line;
@@ -82,6 +83,11 @@ std::vector<Step> ReadWalk(std::string* map) {
         } else if (s.kind == "door" && w.size() >= 5) {
             s.key = KeyNamed(w[1]);
             s.golden = w.back();
+            std::string to = w[3];
+            for (size_t i = 4; i + 1 < w.size(); i++) {
+                to += " " + w[i];
+            }
+            s.line = "/" + w[2] + " at \"" + to + "\"\n";
         } else {
             EXPECT_EQ(line, "noclip") << "not a step";
         }
@@ -109,7 +115,7 @@ std::vector<unsigned char> WindowRGB(SDL_Surface* s) {
 // the reference. With QUENDRAVIL_GOLDEN_UPDATE=1 the reference is written and 0 returned.
 long CompareWithGolden(SDL_Surface* screen, const std::string& name) {
     const std::vector<unsigned char> actual = WindowRGB(screen);
-    const std::string ref = SourcePath(("tests/golden/" + name + ".png").c_str());
+    const std::string ref = SourcePath(("tests/golden/adventure/" + name + ".png").c_str());
     const char* update = getenv("QUENDRAVIL_GOLDEN_UPDATE");
     if (update != nullptr && std::string(update) == "1") {
         stbi_write_png(ref.c_str(), screen->w, screen->h, 3, actual.data(), screen->w * 3);
@@ -192,7 +198,8 @@ TEST(AdventureWalk, EveryArrivalShowsItsGoldenFrameWhenTheFadeEnds) {
         }
         ASSERT_EQ(st->map.passage.frame, 0) << "the fade has not ended at " << s.golden;
         EXPECT_EQ(CompareWithGolden(st->screen, s.golden), 0)
-            << "rows differ from tests/golden/" << s.golden << ".png (-1: none written yet; "
+            << "rows differ from tests/golden/adventure/" << s.golden
+            << ".png (-1: none written yet; "
             << "the frame is beside the build)";
         arrivals++;
     }
@@ -207,6 +214,14 @@ TEST(AdventureWalk, EveryArrivalShowsItsGoldenFrameWhenTheFadeEnds) {
         at++;
     }
     EXPECT_EQ(doors, arrivals);
+    at = 0;
+    for (const Step& s : steps) {
+        if (s.kind == "door") {
+            at = out.find(s.line, at);
+            ASSERT_NE(at, std::string::npos) << "no door line ending " << s.line << out;
+            at += s.line.size();
+        }
+    }
 }
 
 } // namespace

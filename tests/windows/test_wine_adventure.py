@@ -1,5 +1,5 @@
 """The example adventure in the unpacked Windows zip under Wine, driven with real X key events:
-the walk of tests/golden/adventure_walk.txt through every door both ways, each arrival showing
+the walk of tests/golden/adventure/walk.txt through every door both ways, each arrival showing
 the same golden frame as on Linux and in the browser."""
 import sys
 
