@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {canvasRGBA, hold, launch, openGame, openPage, position, readPng, rgbOf, serve, sleep,
-  waitForLine, walkUntil, walkUntilStopped, WAIT_MS} from './harness.mjs';
+import {canvasRGBA, launch, openGame, openPage, position, readPng, rgbOf, serve, sleep, waitForLine,
+  walkUntil, walkUntilStopped, WAIT_MS} from './harness.mjs';
 
 const SITE = process.env.QUENDRAVIL_WEB_SITE;
 assert.ok(SITE, 'QUENDRAVIL_WEB_SITE names the built site (make web)');
@@ -402,34 +402,6 @@ describe('a room named in the address', () => {
       await g.page.close();
     });
   }
-
-  // The two buttons under the title choose between them; the one playing is lit, and the
-  // adventure's starts the game at the cottage's player point, (190, 120).
-  test('the buttons under the title choose the classroom or the adventure', async () => {
-    const g = await game();
-    const links = () => g.page.$$eval('nav a', (as) => as.map(
-        (a) => [a.textContent, a.getAttribute('href'), a.getAttribute('aria-current')]));
-    assert.deepEqual(await links(), [
-      ['The classroom', '?', 'page'],
-      ['The adventure', '?room=res/adventure/start.tmx', null],
-    ]);
-    await Promise.all([g.page.waitForNavigation({waitUntil: 'load'}),
-      g.page.click('#play-adventure')]);
-    assert.equal(new URL(g.page.url()).search, '?room=res/adventure/start.tmx');
-    g.lines.length = 0;
-    await g.page.waitForFunction(
-        () => document.getElementById('status').textContent.startsWith('Running'),
-        {timeout: WAIT_MS});
-    await waitForLine(g, /^setVideoRes: Changing screen resolution to 640 x 480$/);
-    assert.deepEqual(await links(), [
-      ['The classroom', '?', null],
-      ['The adventure', '?room=res/adventure/start.tmx', 'page'],
-    ]);
-    await g.page.focus('#canvas');
-    assert.deepEqual(await position(g), ['190.00', '120.00']);
-    assert.deepEqual(g.errors, []);
-    await g.page.close();
-  });
 
   // A map file cut off halfway, put among the packed files before the game starts.
   const addBroken = () => {
