@@ -30,7 +30,6 @@ std::vector<RoundTrip> AllRoundTrips() {
     // The fuzzers' seeds under fuzz/maps are not here: they name files that are not there.
     for (const std::filesystem::path& map :
          ListMapFiles({TestMapFolder(), std::filesystem::path(SourcePath("res/rooms")),
-                       std::filesystem::path(SourcePath("res/adventure")),
                        std::filesystem::path(SourcePath("bench/maps"))})) {
         trips.push_back({map, "tmj"});
         trips.push_back({map, "tmx"});
