@@ -1,4 +1,5 @@
-# Front door: `make run` plays the demo, `make test` runs every test. Both install what is missing.
+# Front door: `make run` plays the demo, `make adventure` the example adventure made in Tiled
+# (res/adventure/), `make test` runs every test. They install what is missing.
 BUILD     ?= build
 ASAN      ?= build-asan
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
@@ -20,7 +21,7 @@ WINDOWS_BUILD     ?= build-windows
 PKGS_WEB      := emscripten node-acorn dpkg-dev nlohmann-json3-dev
 PKGS_WEB_TEST := chromium
 
-.PHONY: screenshots golden all run test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci web web-test-build serve-web web-test deps-web bench-web screenshot-web windows windows-test
+.PHONY: screenshots golden all run adventure test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci web web-test-build serve-web web-test deps-web bench-web screenshot-web windows windows-test
 
 all: build
 
@@ -41,6 +42,9 @@ build: deps
 
 run: build
 	./$(BUILD)/quendravil
+
+adventure: build
+	./$(BUILD)/quendravil res/adventure/start.tmx
 
 # The checks that take seconds come first, so a formatting slip fails before any build; the
 # steps run one after another even under make -j. The browser site and the Windows zip are
@@ -187,6 +191,8 @@ clean:
 # failing comparison pass.
 golden: build
 	QUENDRAVIL_GOLDEN_UPDATE=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./$(BUILD)/tests/test_golden
+	QUENDRAVIL_GOLDEN_UPDATE=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+		./$(BUILD)/tests/test_adventure_walk
 
 # The README's picture of the browser build, taken in headless Chromium.
 screenshot-web: web-test-build

@@ -123,5 +123,7 @@ int MakePlayerSheets(const std::string& root);
 int MakeRoomPictures(const std::string& root);
 int MakeFontSheets(const std::string& root, const std::string& fontDir);
 int MakeTextbox(const std::string& root);
+// The example adventure's tilesets and backdrops, res/adventure/*.png.
+int MakeAdventurePictures(const std::string& root);
 // The desktop icon, dist/quendravil.png; not one of the game's pictures.
 int MakeIcon(const std::string& root);

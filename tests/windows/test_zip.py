@@ -1,6 +1,6 @@
-"""The Windows zip as a player gets it: what it holds (the rooms too), the executable's
-subsystem, entry points and libraries, and the same bytes from the same sources built again
-elsewhere."""
+"""The Windows zip as a player gets it: what it holds (the rooms and the adventure too), the
+executable's subsystem, entry points and libraries, and the same bytes from the same sources
+built again elsewhere."""
 import io
 import json
 import os
@@ -21,10 +21,12 @@ with open(os.environ["QUENDRAVIL_PICTURES_JSON"], encoding="utf-8") as table:
     PICTURES = [p["path"] for p in json.load(table)["pictures"]]
 assert PICTURES, "the picture table is empty"
 # The rooms the game ships, Tiled maps with what they name, as they are in the source.
+# The example adventure's pictures are its own, not the game's, so they are in this list too.
 ROOMS = sorted(os.path.relpath(os.path.join(d, n), SOURCE).replace(os.sep, "/")
-               for d, _, names in os.walk(os.path.join(SOURCE, "res/rooms")) for n in names)
+               for folder in ("res/rooms", "res/adventure")
+               for d, _, names in os.walk(os.path.join(SOURCE, folder)) for n in names)
 FILES = sorted(PICTURES + ROOMS + [
-    "quendravil.exe", "SDL.dll", "README.txt", "res/rip/fnt/LICENSE-fonts.txt",
+    "quendravil.exe", "SDL.dll", "README.txt", "adventure.cmd", "res/rip/fnt/LICENSE-fonts.txt",
     "licences/SDL-LGPL-2.1.txt", "licences/SDL-SOURCE.txt", "licences/Terminus-Font-OFL.txt",
     "licences/pugixml-MIT.txt", "licences/nlohmann-json-MIT.txt",
 ])
@@ -56,7 +58,7 @@ def contents():
     with zipfile.ZipFile(ZIP) as z:
         infos = z.infolist()
     files = sorted(i.filename for i in infos if not i.is_dir())
-    assert "res/rooms/classroom.tmj" in ROOMS, ROOMS
+    assert "res/rooms/classroom.tmj" in ROOMS and "res/adventure/start.tmx" in ROOMS, ROOMS
     assert files == FILES, f"zip holds {files}"
     names = [i.filename for i in infos]
     assert len(names) == len(set(names)), "an entry is there twice"
@@ -65,8 +67,14 @@ def contents():
             assert member(rel) == f.read(), f"{rel} differs from the source's"
     readme = member("README.txt").decode()
     for key in ("Arrow keys", "Escape", "F6", "quendravil.exe", "res\\rooms\\classroom.tmj",
-                "start /wait quendravil.exe --check", "ANSI code page", "message box"):
+                "start /wait quendravil.exe --check", "ANSI code page", "message box",
+                "adventure.cmd", "res\\adventure\\start.tmx"):
         assert key in readme, f"README.txt does not mention {key}"
+    # cmd reads the launcher line by line with Windows line ends; it starts the exe beside it
+    # on the adventure's first room, wherever it is started from.
+    launcher = member("adventure.cmd")
+    assert b"\r\n" in launcher and b"\n" not in launcher.replace(b"\r\n", b""), launcher
+    assert b'start "" "%~dp0quendravil.exe" "%~dp0res\\adventure\\start.tmx"' in launcher, launcher
     assert b"GNU LESSER GENERAL PUBLIC LICENSE" in member("licences/SDL-LGPL-2.1.txt")
     source_note = member("licences/SDL-SOURCE.txt").decode()
     assert "libsdl1.2" in source_note and "1.2.15" in source_note, source_note

@@ -1,5 +1,6 @@
 """Packs the Windows build into the zip a player unpacks: the game, SDL.dll, the pictures and
-the rooms, the licences and a README. The same inputs give the same bytes: entries in sorted order, one fixed
+the rooms (the example adventure too, with adventure.cmd that starts it), the licences and a
+README. The same inputs give the same bytes: entries in sorted order, one fixed
 date, fixed attributes, and the binaries stripped of their debug sections.
 
 Usage: make-zip.py OUT.zip GAME.exe SDL_PREFIX SOURCE_ROOT PUGIXML_SOURCE"""
@@ -61,6 +62,7 @@ def main():
             ("quendravil.exe", stripped(exe, scratch)),
             ("SDL.dll", stripped(os.path.join(sdl_prefix, "bin", "SDL.dll"), scratch)),
             ("README.txt", text_for_windows(os.path.join(root, "dist/windows/README.txt"))),
+            ("adventure.cmd", text_for_windows(os.path.join(root, "dist/windows/adventure.cmd"))),
             ("licences/SDL-LGPL-2.1.txt",
              text_for_windows(os.path.join(sdl_prefix, "SDL-LGPL-2.1.txt"))),
             ("licences/SDL-SOURCE.txt",

@@ -1,0 +1,227 @@
+// The walk through every door of the example adventure (tests/golden/adventure/walk.txt),
+// played headless frame by frame: at the end of each door's fade the window must equal the
+// arrival's golden frame. QUENDRAVIL_GOLDEN_UPDATE=1 (make golden) writes the frames instead;
+// the Linux, Wine and browser drivers of the same walk compare with them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SDL_stbimage.h"
+#include "door.h"
+#include "game.h"
+#include "support.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+// Frames a walk or a door may take before the walk is called lost.
+constexpr int MAX_STEP_FRAMES = 600;
+
+struct Step {
+    std::string kind; // "noclip", "walk" or "door"
+    SDLKey key = SDLK_UNKNOWN;
+    char axis = 'x';
+    char op = '<';
+    float value = 0.0f;
+    std::string golden;
+    std::string line; // the end of the door's console line: /FILE at "TO"
+};
+
+SDLKey KeyNamed(const std::string& name) {
+    if (name == "Up") {
+        return SDLK_UP;
+    }
+    if (name == "Down") {
+        return SDLK_DOWN;
+    }
+    if (name == "Left") {
+        return SDLK_LEFT;
+    }
+    return name == "Right" ? SDLK_RIGHT : SDLK_UNKNOWN;
+}
+
+// The walk's map and steps; what the file holds is checked as it is read.
+std::vector<Step> ReadWalk(std::string* map) {
+    std::ifstream in(SourcePath("tests/golden/adventure/walk.txt"));
+    EXPECT_TRUE(in.good());
+    std::vector<Step> steps;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) {
+            w.push_back(word);
+        }
+        Step s;
+        s.kind = w[0];
+        if (s.kind == "map" && w.size() == 2) {
+            *map = w[1];
+            continue;
+        }
+        if (s.kind == "walk" && w.size() == 5) {
+            s.key = KeyNamed(w[1]);
+            s.axis = w[2][0];
+            s.op = w[3][0];
+            s.value = std::stof(w[4]);
+        } else if (s.kind == "door" && w.size() >= 5) {
+            s.key = KeyNamed(w[1]);
+            s.golden = w.back();
+            std::string to = w[3];
+            for (size_t i = 4; i + 1 < w.size(); i++) {
+                to += " " + w[i];
+            }
+            s.line = "/" + w[2] + " at \"" + to + "\"\n";
+        } else {
+            EXPECT_EQ(line, "noclip") << "not a step";
+        }
+        EXPECT_TRUE(s.kind == "noclip" || s.key != SDLK_UNKNOWN) << line;
+        steps.push_back(s);
+    }
+    return steps;
+}
+
+std::vector<unsigned char> WindowRGB(SDL_Surface* s) {
+    std::vector<unsigned char> rgb((size_t)s->w * s->h * 3);
+    for (int y = 0; y < s->h; y++) {
+        for (int x = 0; x < s->w; x++) {
+            const Uint32 c = GetRGB(s, x, y);
+            const size_t i = ((size_t)y * s->w + x) * 3;
+            rgb[i] = (unsigned char)(c >> 16);
+            rgb[i + 1] = (unsigned char)(c >> 8);
+            rgb[i + 2] = (unsigned char)c;
+        }
+    }
+    return rgb;
+}
+
+// The window against tests/golden/NAME.png: the number of pixels that differ, or -1 without
+// the reference. With QUENDRAVIL_GOLDEN_UPDATE=1 the reference is written and 0 returned.
+long CompareWithGolden(SDL_Surface* screen, const std::string& name) {
+    const std::vector<unsigned char> actual = WindowRGB(screen);
+    const std::string ref = SourcePath(("tests/golden/adventure/" + name + ".png").c_str());
+    const char* update = getenv("QUENDRAVIL_GOLDEN_UPDATE");
+    if (update != nullptr && std::string(update) == "1") {
+        stbi_write_png(ref.c_str(), screen->w, screen->h, 3, actual.data(), screen->w * 3);
+        return 0;
+    }
+    SDL_Surface* expected = STBIMG_Load(ref.c_str());
+    if (expected == nullptr) {
+        return -1;
+    }
+    long differing = 0;
+    if (expected->w != screen->w || expected->h != screen->h ||
+        expected->format->BytesPerPixel != 3) {
+        differing = (long)screen->w * screen->h;
+    } else {
+        for (int y = 0; y < screen->h; y++) {
+            const unsigned char* row = (const unsigned char*)expected->pixels + y * expected->pitch;
+            differing +=
+                memcmp(row, &actual[(size_t)y * screen->w * 3], (size_t)screen->w * 3) != 0 ? 1 : 0;
+        }
+    }
+    SDL_FreeSurface(expected);
+    if (differing != 0) {
+        const std::string out =
+            std::string(QUENDRAVIL_BINARY_DIR) + "/golden-actual-" + name + ".png";
+        stbi_write_png(out.c_str(), screen->w, screen->h, 3, actual.data(), screen->w * 3);
+    }
+    return differing;
+}
+
+bool Passed(const GameState* st, const Step& s) {
+    const float v = s.axis == 'x' ? st->player.pos.x : st->player.pos.y;
+    return s.op == '<' ? v < s.value : v > s.value;
+}
+
+TEST(AdventureWalk, EveryArrivalShowsItsGoldenFrameWhenTheFadeEnds) {
+    std::string map;
+    const std::vector<Step> steps = ReadWalk(&map);
+    ASSERT_FALSE(map.empty());
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    }
+    ASSERT_NE(SDL_SetVideoMode(640, 480, 32, 0), nullptr);
+    std::unique_ptr<GameState> st(new GameState());
+    ASSERT_EQ(SetGameMap(st.get(), map.c_str()), 0);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(InitGame(st.get()), 0);
+    int arrivals = 0;
+    for (const Step& s : steps) {
+        if (s.kind == "noclip") {
+            PushKey(SDLK_LEFTBRACKET, true);
+            PushKey(SDLK_LEFTBRACKET, false);
+            RunFrame(st.get());
+            continue;
+        }
+        PushKey(s.key, true);
+        int frames = 0;
+        if (s.kind == "walk") {
+            while (!Passed(st.get(), s) && frames++ < MAX_STEP_FRAMES) {
+                RunFrame(st.get());
+            }
+            PushKey(s.key, false);
+            ASSERT_TRUE(Passed(st.get(), s))
+                << "the walk " << s.axis << " " << s.op << " " << s.value << " did not get there";
+            continue;
+        }
+        // The frame in which the door fires is the passage's first (m = 7); the room changes
+        // at the end of its eighth, the black one, when the door's line is printed, and the
+        // sixteenth shows the full picture. The key is let go at the room change, as the
+        // real-time drivers do when they read the line.
+        while (st->map.passage.frame == 0 && frames++ < MAX_STEP_FRAMES) {
+            RunFrame(st.get());
+        }
+        ASSERT_NE(st->map.passage.frame, 0) << "no door fired on the way to " << s.golden;
+        for (int i = 1; i < DOOR_FADE_FRAMES; i++) {
+            RunFrame(st.get());
+        }
+        PushKey(s.key, false);
+        for (int i = 0; i < DOOR_FADE_FRAMES; i++) {
+            RunFrame(st.get());
+        }
+        ASSERT_EQ(st->map.passage.frame, 0) << "the fade has not ended at " << s.golden;
+        EXPECT_EQ(CompareWithGolden(st->screen, s.golden), 0)
+            << "rows differ from tests/golden/adventure/" << s.golden
+            << ".png (-1: none written yet; "
+            << "the frame is beside the build)";
+        arrivals++;
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    FreeGame(st.get());
+    EXPECT_EQ(arrivals, 8);
+    // Every door printed its line, in the walk's order.
+    size_t at = 0;
+    int doors = 0;
+    while ((at = out.find("Door: entering ", at)) != std::string::npos) {
+        doors++;
+        at++;
+    }
+    EXPECT_EQ(doors, arrivals);
+    at = 0;
+    for (const Step& s : steps) {
+        if (s.kind == "door") {
+            at = out.find(s.line, at);
+            ASSERT_NE(at, std::string::npos) << "no door line ending " << s.line << out;
+            at += s.line.size();
+        }
+    }
+}
+
+} // namespace
