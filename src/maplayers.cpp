@@ -24,9 +24,13 @@ enum {
 typedef std::vector<int> FrameShape;
 
 // A tile layer's frame shape for one gid, and where its anchor lies from the cell's footprint.
+// cppcheck does not see the members read through the map's iterators.
 typedef struct CellFrames {
+    // cppcheck-suppress unusedStructMember
     FrameShape shape;
+    // cppcheck-suppress unusedStructMember
     int anchorX;
+    // cppcheck-suppress unusedStructMember
     int anchorY;
 } CellFrames;
 
