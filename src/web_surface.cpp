@@ -53,6 +53,29 @@ int SDL_SetAlpha(SDL_Surface* surface, Uint32 flag, Uint8 alpha) {
     return 0;
 }
 
+// SDL 1.2's: the rectangle cut to the surface (NULL: the whole surface); false when nothing of
+// it is left. The browser's own looks the surface up among its canvases, which ours are not.
+SDL_bool SDL_SetClipRect(SDL_Surface* surface, const SDL_Rect* rect) {
+    if (surface == NULL) {
+        return SDL_FALSE;
+    }
+    SDL_Rect full = {0, 0, surface->w, surface->h};
+    if (rect == NULL) {
+        surface->clip_rect = full;
+        return SDL_TRUE;
+    }
+    const int x0 = rect->x > 0 ? rect->x : 0;
+    const int y0 = rect->y > 0 ? rect->y : 0;
+    const int x1 = rect->x + rect->w < surface->w ? rect->x + rect->w : surface->w;
+    const int y1 = rect->y + rect->h < surface->h ? rect->y + rect->h : surface->h;
+    full.x = x0;
+    full.y = y0;
+    full.w = x1 > x0 ? x1 - x0 : 0;
+    full.h = y1 > y0 ? y1 - y0 : 0;
+    surface->clip_rect = full;
+    return full.w > 0 && full.h > 0 ? SDL_TRUE : SDL_FALSE;
+}
+
 Uint32 SDL_MapRGB(const SDL_PixelFormat* f, Uint8 r, Uint8 g, Uint8 b) {
     return PixelMapRGB(f, r, g, b);
 }
