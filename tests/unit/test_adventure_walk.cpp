@@ -1,7 +1,7 @@
 // The walk through every door of the example adventure (tests/golden/adventure/walk.txt),
-// played headless frame by frame: at the end of each door's fade the window must equal the
-// arrival's golden frame. QUENDRAVIL_GOLDEN_UPDATE=1 (make golden) writes the frames instead;
-// the Linux, Wine and browser drivers of the same walk compare with them.
+// played headless frame by frame: once the player has settled after each door's fade, the window
+// must equal the arrival's golden frame. QUENDRAVIL_GOLDEN_UPDATE=1 (make golden) writes the
+// frames instead; the Linux, Wine and browser drivers of the same walk compare with them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,6 +30,11 @@ namespace {
 
 // Frames a walk or a door may take before the walk is called lost.
 constexpr int MAX_STEP_FRAMES = 600;
+// Frames after the fade's end until the golden one. The passage freezes the walking animation
+// wherever the door caught it; standing still, the player shows the rest frame from the fifth
+// frame on, whatever the walk before. A driver in real time cannot count the frames of a walk,
+// but it can wait for this one.
+constexpr int SETTLE_FRAMES = 5;
 
 struct Step {
     std::string kind; // "noclip", "walk" or "door"
@@ -37,6 +42,7 @@ struct Step {
     char axis = 'x';
     char op = '<';
     float value = 0.0f;
+    Vec2 arrival = {0.0f, 0.0f}; // where a door's `to` object puts the player
     std::string golden;
     std::string line; // the end of the door's console line: /FILE at "TO"
 };
@@ -80,14 +86,15 @@ std::vector<Step> ReadWalk(std::string* map) {
             s.axis = w[2][0];
             s.op = w[3][0];
             s.value = std::stof(w[4]);
-        } else if (s.kind == "door" && w.size() >= 5) {
+        } else if (s.kind == "door" && w.size() >= 7) {
             s.key = KeyNamed(w[1]);
+            s.arrival = Vec2{std::stof(w[2]), std::stof(w[3])};
             s.golden = w.back();
-            std::string to = w[3];
-            for (size_t i = 4; i + 1 < w.size(); i++) {
+            std::string to = w[5];
+            for (size_t i = 6; i + 1 < w.size(); i++) {
                 to += " " + w[i];
             }
-            s.line = "/" + w[2] + " at \"" + to + "\"\n";
+            s.line = "/" + w[4] + " at \"" + to + "\"\n";
         } else {
             EXPECT_EQ(line, "noclip") << "not a step";
         }
@@ -150,7 +157,7 @@ bool Passed(const GameState* st, const Step& s) {
     return s.op == '<' ? v < s.value : v > s.value;
 }
 
-TEST(AdventureWalk, EveryArrivalShowsItsGoldenFrameWhenTheFadeEnds) {
+TEST(AdventureWalk, EveryArrivalShowsItsGoldenFrameOnceThePlayerHasSettled) {
     std::string map;
     const std::vector<Step> steps = ReadWalk(&map);
     ASSERT_FALSE(map.empty());
@@ -183,8 +190,8 @@ TEST(AdventureWalk, EveryArrivalShowsItsGoldenFrameWhenTheFadeEnds) {
         }
         // The frame in which the door fires is the passage's first (m = 7); the room changes
         // at the end of its eighth, the black one, when the door's line is printed, and the
-        // sixteenth shows the full picture. The key is let go at the room change, as the
-        // real-time drivers do when they read the line.
+        // sixteenth shows the full picture. The key is let go during the fade, as the
+        // real-time drivers do, so the player stands still after it.
         while (st->map.passage.frame == 0 && frames++ < MAX_STEP_FRAMES) {
             RunFrame(st.get());
         }
@@ -197,6 +204,13 @@ TEST(AdventureWalk, EveryArrivalShowsItsGoldenFrameWhenTheFadeEnds) {
             RunFrame(st.get());
         }
         ASSERT_EQ(st->map.passage.frame, 0) << "the fade has not ended at " << s.golden;
+        for (int i = 0; i < SETTLE_FRAMES; i++) {
+            RunFrame(st.get());
+        }
+        // Nothing moved the player from the arrival point, and the walk no longer shows.
+        EXPECT_EQ(st->player.pos.x, s.arrival.x) << s.golden;
+        EXPECT_EQ(st->player.pos.y, s.arrival.y) << s.golden;
+        EXPECT_EQ(st->player.animFrame, 0u) << s.golden;
         EXPECT_EQ(CompareWithGolden(st->screen, s.golden), 0)
             << "rows differ from tests/golden/adventure/" << s.golden
             << ".png (-1: none written yet; "
