@@ -219,6 +219,7 @@ def play_walk(g, line_timeout=10):
     walker = Walker(g, line_timeout)
     matched = []
     for step in steps:
+        g.focus()
         if step[0] == "noclip":
             walker.noclip()
         elif step[0] == "walk":

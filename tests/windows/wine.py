@@ -137,12 +137,12 @@ def copies(work):
         if os.path.isdir(folder) else []
 
 
-def with_wine_game(prefixes, body, app):
-    """A test case: body(game) runs once the game, started from app in a prefix of its own, is
-    up in a new display."""
+def with_wine_game(prefixes, body, app, args=()):
+    """A test case: body(game) runs once the game, started from app in a prefix of its own with
+    the command line args, is up in a new display."""
     def run():
         with prefixes.taken() as work, Display() as d:
-            g = WineGame(work, d, app, start_lock=prefixes.start_lock)
+            g = WineGame(work, d, app, args=args, start_lock=prefixes.start_lock)
             try:
                 g.wait_started()
                 body(g)
