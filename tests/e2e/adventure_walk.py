@@ -167,6 +167,7 @@ class Walker:
         try:
             while True:
                 pos = self.position()
+                assert not self.doors, f"walk {key}: a door fired on the way: {self.doors}"
                 if pos[at] < value if op == "<" else pos[at] > value:
                     return
                 if time.time() > deadline:

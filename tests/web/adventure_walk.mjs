@@ -103,6 +103,7 @@ export async function playWalk(g, file) {
     try {
       for (;;) {
         const pos = await read();
+        assert.equal(doorLines().length, doorsRead, `walk ${key}: a door fired on the way`);
         if (op === '<' ? pos[at] < value : pos[at] > value) {
           return;
         }
