@@ -343,6 +343,15 @@ def run_cases(cases, parallel=1):
     sys.exit(1 if failed else 0)
 
 
+def run_side_by_side(functions):
+    """Runs the functions of one case at the same time, each in a thread of its own, and
+    raises the first failure among them once all have ended."""
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(functions)) as pool:
+        futures = [pool.submit(fn) for fn in functions]
+    for future in futures:
+        future.result()
+
+
 POSITION_LINE = r"^Player position: (-?[\d.]+), (-?[\d.]+)$"
 
 

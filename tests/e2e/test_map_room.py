@@ -8,8 +8,8 @@ import sys
 import tempfile
 import time
 
-from harness import (position, read_png_rgb, run_cases, video_line, walk_until_stopped,
-                     window_rows, with_game)
+from harness import (position, read_png_rgb, run_cases, run_side_by_side, video_line,
+                     walk_until_stopped, window_rows, with_game)
 
 EXE = sys.argv[1]
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -41,11 +41,12 @@ def tour(g, lines):
     g.drain()
     g.key("z")
     lines.append(g.expect_line(r"^DEBUG: UpdatePlayer: .*$").group(0))
-    time.sleep(2.0)
+    # Cancel shows the rest of the message however far it has typed, and accept closes the box;
+    # each key is read back through a position line, so that each has a frame of its own.
     g.key("x")
-    time.sleep(0.3)
+    position(g)
     g.key("z")
-    time.sleep(0.3)
+    position(g)
     walk_until_stopped(g, "Right")
     lines.append(position(g))
     walk_until_stopped(g, "Left")
@@ -54,8 +55,9 @@ def tour(g, lines):
 
 def the_map_plays_as_the_classroom():
     compiled, mapped = [], []
-    with_game(EXE, lambda g: tour(g, compiled))()
-    with_game(EXE, lambda g: tour(g, mapped), args=(CLASSROOM,))()
+    # The two games share nothing, each in a display of its own: they play side by side.
+    run_side_by_side([with_game(EXE, lambda g: tour(g, compiled)),
+                      with_game(EXE, lambda g: tour(g, mapped), args=(CLASSROOM,))])
     # Worked out from the walls: up to the block under the top border, the missing door's
     # one chain, right to the border, left along the back shelf to the left wall.
     assert compiled == [("first frame", True), ("260.00", "47.00"),
@@ -124,7 +126,8 @@ def live_reload():
         shutil.rmtree(folder)
 
 
+# Each case waits on games more than it works: they run side by side.
 run_cases([
     ("the classroom's map plays as the compiled-in classroom", the_map_plays_as_the_classroom),
     ("F6 reads the edited map; a broken one changes nothing", live_reload),
-])
+], parallel=2)

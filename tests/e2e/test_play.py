@@ -63,8 +63,9 @@ def inspect_the_missing_door(g):
     assert x == "260.00" and float(y) > 47.0, (x, y)
 
 
+# Each case waits on its game more than it works: side by side, each in a display of its own.
 run_cases([
     ("walking stops flush against walls", with_game(EXE, walk_into_walls)),
     ("inspecting an object opens the box and freezes the player",
      with_game(EXE, inspect_the_missing_door)),
-])
+], parallel=2)

@@ -141,6 +141,7 @@ def reloads_keep_the_memory_flat(g):
     assert grown < 16 * 1024, f"30 reloads grew the game by {grown} kB"
 
 
+# Each case waits on its game more than it works: two at a time, each in a display of its own.
 run_cases([
     ("a held key is one key-down", with_game(EXE, held_key_is_one_press)),
     ("a 960 x 720 window shows the runtime's nearest-neighbour stretch",
@@ -152,4 +153,4 @@ run_cases([
      with_game(EXE, reloads_keep_the_memory_flat, {"ASAN_OPTIONS": ":".join(
          [o for o in os.environ.get("ASAN_OPTIONS", "").split(":") if o] +
          ["quarantine_size_mb=0"])})),
-])
+], parallel=2)

@@ -73,6 +73,7 @@ def escape_released_early_keeps_running(g):
     g.expect_line(r"^Player position:")
 
 
+# Each case waits on its game more than it works: two at a time, each in a display of its own.
 run_cases([
     ("title and 640 x 480 window at start", with_game(EXE, title_and_start_size)),
     ("preset keys resize and print the video line", with_game(EXE, preset_keys)),
@@ -82,4 +83,4 @@ run_cases([
     ("F6 reloads into a 640 x 480 window", with_game(EXE, reload_line)),
     ("Escape held about a second quits with 0", with_game(EXE, escape_held_quits)),
     ("Escape released early does not quit", with_game(EXE, escape_released_early_keeps_running)),
-])
+], parallel=2)
