@@ -56,8 +56,9 @@ enum MapLoadKind {
 // One load of the largest map and its first frame, in milliseconds of CPU time.
 typedef struct LoadTimes {
     double loadMs;
-    double frameMs; // the first frame drawn after it
-    long faults;    // page faults of both
+    double frameMs;   // the first frame drawn after it
+    long loadFaults;  // page faults of the load
+    long frameFaults; // and of the first frame
 } LoadTimes;
 
 // What changes from one measured frame to the next.
@@ -209,7 +210,7 @@ static void BM_MapLoad(benchmark::State& state, MapLoadKind kind) {
     double frameMs = 0.0;
     long loads = 0;
     for (auto _ : state) {
-        LoadTimes t = {0.0, 0.0, 0};
+        LoadTimes t = {0.0, 0.0, 0, 0};
         std::string why;
         int failed = 0;
         if (kind == MAP_LOAD_ROOM) {
@@ -259,16 +260,16 @@ static void BM_MapLoadFresh(benchmark::State& state) {
     }
     self[n] = '\0';
     const std::string out = "/tmp/quendravil-load." + std::to_string(getpid());
-    LoadTimes best = {0.0, 0.0, 0};
+    LoadTimes best = {0.0, 0.0, 0, 0};
     double sumMs = 0.0;
     int runs = 0;
     for (auto _ : state) {
         for (int i = 0; i < FRESH_LOADS; i++) {
             const pid_t pid = spawn({self, "--map-load-once", out}, NULL, false);
-            LoadTimes t = {0.0, 0.0, 0};
+            LoadTimes t = {0.0, 0.0, 0, 0};
             FILE* f = pid > 0 && waitChild(pid, 60000) == 0 ? fopen(out.c_str(), "r") : NULL;
-            const bool read =
-                f != NULL && fscanf(f, "%lf %lf %ld", &t.loadMs, &t.frameMs, &t.faults) == 3;
+            const bool read = f != NULL && fscanf(f, "%lf %lf %ld %ld", &t.loadMs, &t.frameMs,
+                                                  &t.loadFaults, &t.frameFaults) == 4;
             if (f != NULL) {
                 fclose(f);
             }
@@ -287,7 +288,8 @@ static void BM_MapLoadFresh(benchmark::State& state) {
     state.counters["ms_per_load"] = best.loadMs;
     state.counters["ms_with_first_frame"] = best.loadMs + best.frameMs;
     state.counters["mean_ms_with_first_frame"] = sumMs / (double)runs;
-    state.counters["page_faults"] = (double)best.faults;
+    state.counters["load_page_faults"] = (double)best.loadFaults;
+    state.counters["frame_page_faults"] = (double)best.frameFaults;
     state.counters["frame_periods"] = (best.loadMs + best.frameMs) / FRAME_PERIOD_MS;
 }
 
@@ -790,6 +792,8 @@ static int loadTimes(Room* room, MapRoom* mapRoom, SDL_Surface* world, SDL_Surfa
         return 1;
     }
     const double t1 = nowNs(CLOCK_PROCESS_CPUTIME_ID);
+    struct rusage loaded = {};
+    getrusage(RUSAGE_SELF, &loaded);
     Player player = {};
     player.lwSprite = sprite;
     player.pos = mapRoom->playerPos;
@@ -800,7 +804,8 @@ static int loadTimes(Room* room, MapRoom* mapRoom, SDL_Surface* world, SDL_Surfa
     getrusage(RUSAGE_SELF, &after);
     out->loadMs = (t1 - t0) / 1e6;
     out->frameMs = (t2 - t1) / 1e6;
-    out->faults = after.ru_minflt - before.ru_minflt + after.ru_majflt - before.ru_majflt;
+    out->loadFaults = loaded.ru_minflt - before.ru_minflt + loaded.ru_majflt - before.ru_majflt;
+    out->frameFaults = after.ru_minflt - loaded.ru_minflt + after.ru_majflt - loaded.ru_majflt;
     if (failed != 0) {
         *why = std::string("the first frame failed: ") + SDL_GetError();
         return 1;
@@ -808,7 +813,8 @@ static int loadTimes(Room* room, MapRoom* mapRoom, SDL_Surface* world, SDL_Surfa
     return 0;
 }
 
-// A fresh process's one load and first frame, written to outPath as "load_ms frame_ms faults".
+// A fresh process's one load and first frame, written to outPath as "load_ms frame_ms
+// load_faults frame_faults".
 static int freshLoadChild(const char* outPath) {
     if (chdir(QUENDRAVIL_SOURCE_DIR) != 0) {
         return 1;
@@ -817,7 +823,7 @@ static int freshLoadChild(const char* outPath) {
     static MapRoom mapRoom = {};
     SDL_Surface* world = CreateMapSurface(WORLD_RES_WIDTH, WORLD_RES_HEIGHT, 0);
     SDL_Surface* sprite = DecodeMapPicture(PicturePath(PICTURE_SPRITES_LW));
-    LoadTimes t = {0.0, 0.0, 0};
+    LoadTimes t = {0.0, 0.0, 0, 0};
     std::string why;
     const int failed =
         world == NULL || sprite == NULL || loadTimes(&room, &mapRoom, world, sprite, &t, &why) != 0;
@@ -829,7 +835,7 @@ static int freshLoadChild(const char* outPath) {
         fprintf(stderr, "quendravil_bench: %s\n", why.c_str());
         return 1;
     }
-    fprintf(f, "%.4f %.4f %ld\n", t.loadMs, t.frameMs, t.faults);
+    fprintf(f, "%.4f %.4f %ld %ld\n", t.loadMs, t.frameMs, t.loadFaults, t.frameFaults);
     fclose(f);
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -424,14 +425,17 @@ SDL_Surface* CreateMapSurfaceLazy(int width, int height, void** pixels) {
         SDL_SetError("CreateMapSurfaceLazy: %d x %d pixels", width, height);
         return NULL;
     }
-    // calloc, unlike the library's own zero-filling, leaves fresh pages unwritten.
-    void* memory = std::calloc((size_t)width * (size_t)height, sizeof(Uint32));
+    // calloc, unlike the library's own zero-filling, leaves fresh pages unwritten. The rows start
+    // on a page, so a part as wide as a page's pixels costs one page a row.
+    void* memory = std::calloc((size_t)width * (size_t)height * sizeof(Uint32) + MAP_PAGE_BYTES, 1);
     if (memory == NULL) {
         SDL_OutOfMemory();
         return NULL;
     }
+    const uintptr_t start =
+        ((uintptr_t)memory + MAP_PAGE_BYTES - 1) & ~(uintptr_t)(MAP_PAGE_BYTES - 1);
     SDL_Surface* s =
-        SDL_CreateRGBSurfaceFrom(memory, width, height, 32, width * (int)sizeof(Uint32),
+        SDL_CreateRGBSurfaceFrom((void*)start, width, height, 32, width * (int)sizeof(Uint32),
                                  MAP_ARGB_RED, MAP_ARGB_GREEN, MAP_ARGB_BLUE, MAP_ARGB_ALPHA);
     if (s == NULL) {
         std::free(memory);

@@ -48,6 +48,10 @@ typedef struct MapStamp {
 // missing or damaged, naming the tileset or layer.
 int LoadMapPictures(const MapDesc* map, MapPictures* pictures, MapReport* report);
 void FreeMapPictures(MapPictures* pictures);
+enum {
+    MAP_PAGE_BYTES = 4096, // the memory the system hands out at a time, usually
+};
+
 // A map's decoded pictures made ready to be drawn from again and again: what is learnt of a
 // picture the first time it is drawn from is kept. It reads the description and the pictures it
 // was opened on, which must outlive it.
@@ -88,5 +92,5 @@ SDL_Surface* DecodeMapPicture(const char* path);
 SDL_Surface* CreateMapSurface(int width, int height, Uint32 argb);
 // A CreateMapSurface of clear pixels drawn in memory that *pixels owns (free it after the
 // surface): memory the system hands out zero-filled, so a page is only paid for when first
-// written. NULL, with SDL's error text set, when either cannot be had.
+// written; the rows start on a page. NULL, with SDL's error text set, when either cannot be had.
 SDL_Surface* CreateMapSurfaceLazy(int width, int height, void** pixels);

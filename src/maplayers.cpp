@@ -4,9 +4,9 @@
 // frame from an atlas: so the animated cells lie over their own layer and under the layers above
 // it, exactly as the editor stacks them, and a frame redraws only them. A tile that its layer
 // draws after an animated one and that overlaps it (tiles larger than their cells) is drawn
-// every frame too, so it still covers the animation. A picture is composed square by square, the
-// first time a square shows, and once: loading a room touches none of its pictures' memory, and
-// a room larger than the screen pays only for what the player sees.
+// every frame too, so it still covers the animation. A picture is composed part by part, the
+// first time a part shows, and once: loading a room touches none of its pictures' memory, and a
+// room larger than the screen pays only for what the player sees.
 #include "maplayers.h"
 
 #include <algorithm>
@@ -22,22 +22,27 @@
 
 enum {
     ATLAS_WIDTH = 1024, // the atlas's shelves are this wide, or as wide as the widest frame
-    CHUNK_SIDE = 256,   // a picture is composed in squares of this side
-    CHUNKS_ACROSS = MAP_MAX_PICTURE_PIXELS / CHUNK_SIDE, // squares of a picture's row, or column
+    // A picture is composed in parts a page of memory wide (the pixels of one page of a row) and
+    // a few rows tall: a part first shown costs about the pages it covers, and the view, 320
+    // pixels wide, seldom spans two pages of a row.
+    CHUNK_WIDTH = MAP_PAGE_BYTES / 4,
+    CHUNK_HEIGHT = 16,
+    CHUNKS_ACROSS = (MAP_MAX_PICTURE_PIXELS + CHUNK_WIDTH - 1) / CHUNK_WIDTH,
+    CHUNKS_DOWN = (MAP_MAX_PICTURE_PIXELS + CHUNK_HEIGHT - 1) / CHUNK_HEIGHT,
 };
 
-static_assert(CHUNKS_ACROSS <= 32, "a row of squares is one flag word");
+static_assert(CHUNKS_ACROSS <= 32, "a row of parts is one flag word");
 
-// What composes the pictures' squares when they first show, kept until the room is freed: the
-// map without its live tiles, its decoded pictures, and which squares are done.
+// What composes the pictures' parts when they first show, kept until the room is freed: the map
+// without its live tiles, its decoded pictures, and which parts are done.
 struct MapComposition {
     MapDesc statics;
     MapPictures pictures;
-    MapPainter* painter;                       // reads statics and pictures
-    std::vector<int> layers[MAP_MAX_PICTURES]; // each picture's layers, in drawing order
-    void* pixels[MAP_MAX_PICTURES];            // each picture's memory (CreateMapSurfaceLazy)
-    Uint32 composed[MAP_MAX_PICTURES][CHUNKS_ACROSS]; // per row of squares, a bit per square done
-    Uint32 ground;                                    // the first picture's colour under its layers
+    MapPainter* painter;                            // reads statics and pictures
+    std::vector<int> layers[MAP_MAX_PICTURES];      // each picture's layers, in drawing order
+    void* pixels[MAP_MAX_PICTURES];                 // each picture's memory (CreateMapSurfaceLazy)
+    Uint32 composed[MAP_MAX_PICTURES][CHUNKS_DOWN]; // per row of parts, a bit per part done
+    Uint32 ground;                                  // the first picture's colour under its layers
 };
 
 // The frames of a live tile against its anchor: per frame dx, dy, w, h.
@@ -147,7 +152,7 @@ int ComposeMapLayers(const MapDesc* map, MapPictures* pictures, MapRoom* mapRoom
         packAtlas(&c);
     }
     if (!c.failed) {
-        // The squares are composed from the room's own pictures, long after the caller's go.
+        // The parts are composed from the room's own pictures, long after the caller's go.
         std::swap(k->pictures, *pictures);
         k->painter = OpenMapPainter(&k->statics, &k->pictures);
         if (k->painter == NULL) {
@@ -194,8 +199,8 @@ int ComposeMapPicture(MapRoom* mapRoom, int index, int x, int y, int w, int h) {
     const int x1 = std::min((long long)x + w, (long long)s->w);
     const int y1 = std::min((long long)y + h, (long long)s->h);
     int err = 0;
-    for (int cy = y0 / CHUNK_SIDE; cy * CHUNK_SIDE < y1 && err == 0; cy++) {
-        for (int cx = x0 / CHUNK_SIDE; cx * CHUNK_SIDE < x1 && err == 0; cx++) {
+    for (int cy = y0 / CHUNK_HEIGHT; cy * CHUNK_HEIGHT < y1 && err == 0; cy++) {
+        for (int cx = x0 / CHUNK_WIDTH; cx * CHUNK_WIDTH < x1 && err == 0; cx++) {
             err = composeChunk(mapRoom, index, cx, cy);
         }
     }
@@ -511,7 +516,7 @@ static void composeGroup(Composer* c, const Group* g, bool base) {
         c->failed = true;
         return;
     }
-    // The pictures are only made here; their squares are composed when they first show.
+    // The pictures are only made here; their parts are composed when they first show.
     const bool wanted = w > 0 && h > 0 && (base || groupDraws(c, g));
     p->surface =
         wanted ? CreateMapSurfaceLazy(w, h, &r->composition->pixels[r->picturesLen]) : NULL;
@@ -541,8 +546,8 @@ static bool groupDraws(const Composer* c, const Group* g) {
     return false;
 }
 
-// One square of a picture: the first picture's colour under everything, then the layers, drawn
-// clipped to the square. The other pictures' squares start clear, as their memory is.
+// One part of a picture: the first picture's colour under everything, then the layers, drawn
+// clipped to the part. The other pictures' parts start clear, as their memory is.
 static int composeChunk(MapRoom* r, int index, int cx, int cy) {
     MapComposition* k = r->composition;
     const Uint32 bit = 1u << cx;
@@ -550,10 +555,10 @@ static int composeChunk(MapRoom* r, int index, int cx, int cy) {
         return 0;
     }
     SDL_Surface* s = r->pictures[index].surface;
-    const int x0 = cx * CHUNK_SIDE;
-    const int y0 = cy * CHUNK_SIDE;
-    const int w = std::min((int)CHUNK_SIDE, s->w - x0);
-    const int h = std::min((int)CHUNK_SIDE, s->h - y0);
+    const int x0 = cx * CHUNK_WIDTH;
+    const int y0 = cy * CHUNK_HEIGHT;
+    const int w = std::min((int)CHUNK_WIDTH, s->w - x0);
+    const int h = std::min((int)CHUNK_HEIGHT, s->h - y0);
     if (index == 0) {
         for (int y = y0; y < y0 + h; y++) {
             Uint32* row = (Uint32*)((Uint8*)s->pixels + (size_t)y * (size_t)s->pitch);

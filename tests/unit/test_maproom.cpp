@@ -594,10 +594,10 @@ TEST_F(MapRoomLoad, NoLayerOverThePlayerMeansNoPicture) {
     EXPECT_EQ(GetPixel32(room->surface, 3, 1), E); // the roof is under the player now
 }
 
-// A room larger than one square of composition (256 pixels), whose tiles are taller than their
-// cells, moved by the tileset's offset and flipped, so that they straddle the squares' edges.
-// Each picture, composed part by part when asked, equals its layers drawn whole in one go: a
-// lone square first (its pixels only), then the rest.
+// A room wider than a part of composition (1024 pixels), whose tiles are taller than their cells,
+// moved by the tileset's offset and flipped, so that they straddle the parts' edges. Each
+// picture, composed part by part when asked, equals its layers drawn whole in one go: a small
+// rectangle across a part's edge first (its pixels only), then the rest.
 TEST_F(MapRoomLoad, PicturesComposedInPartsEqualTheLayersDrawnWhole) {
     constexpr int TILE_W = 24;
     constexpr int TILE_H = 40;
@@ -612,7 +612,7 @@ TEST_F(MapRoomLoad, PicturesComposedInPartsEqualTheLayersDrawnWhole) {
         }
     }
     ASSERT_TRUE(WriteRgbaPng("tall.png", 4 * TILE_W, TILE_H, sheet));
-    const int cols = 13; // 312 x 288 pixels
+    const int cols = 45; // 1080 x 288 pixels
     const int rows = 12;
     std::string ground;
     std::string roof;
@@ -655,11 +655,10 @@ TEST_F(MapRoomLoad, PicturesComposedInPartsEqualTheLayersDrawnWhole) {
         ASSERT_EQ(DrawMapLayers(&desc, &pictures, MAP_LAYERS_OVER, over), 0);
         FreeMapPictures(&pictures);
 
-        // One pixel asks for the bottom-right square, 256 to 312 across and 256 to 288 down.
-        ASSERT_EQ(ComposeMapPicture(mapRoom.get(), 0, 300, 280, 1, 1), 0);
+        ASSERT_EQ(ComposeMapPicture(mapRoom.get(), 0, 1000, 130, 60, 40), 0);
         int wrong = 0;
-        for (int y = 256; y < rows * 24; y++) {
-            for (int x = 256; x < cols * 24; x++) {
+        for (int y = 130; y < 170; y++) {
+            for (int x = 1000; x < 1060; x++) {
                 wrong += GetPixel32(room->surface, x, y) != GetPixel32(under, x, y) ? 1 : 0;
             }
         }
