@@ -198,6 +198,9 @@ int ComposeMapPicture(MapRoom* mapRoom, int index, int x, int y, int w, int h) {
     const int y0 = std::max(y, 0);
     const int x1 = std::min((long long)x + w, (long long)s->w);
     const int y1 = std::min((long long)y + h, (long long)s->h);
+    if (x0 >= x1 || y0 >= y1) {
+        return 0;
+    }
     int err = 0;
     for (int cy = y0 / CHUNK_HEIGHT; cy * CHUNK_HEIGHT < y1 && err == 0; cy++) {
         for (int cx = x0 / CHUNK_WIDTH; cx * CHUNK_WIDTH < x1 && err == 0; cx++) {
