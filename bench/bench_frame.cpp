@@ -2,7 +2,8 @@
 // in a real window and in an off-screen surface at every window preset and at 1920 x 1080,
 // set against the memory floor of the bytes a frame must write; then the instructions of one
 // frame under callgrind and the CPU that the running game uses. bench/run.sh gives it a display.
-// Map rooms: loading the largest map the engine takes, the frame of a room with four tile layers
+// Map rooms: loading the largest map the engine takes (with its first frame, and in a fresh
+// process as well as in this one), the frame of a room with four tile layers
 // (two over the player), and the frame of a scrolling room (parallax, animated tiles) in which
 // the camera moves, against the classroom's frame in the same scene and the same run.
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <map>
 #include <signal.h>
+#include <sys/resource.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -25,19 +27,39 @@
 #include <vector>
 
 #include "bitflag.h"
+#include "camera.h"
 #include "game.h"
+#include "mapdraw.h"
 #include "mapfile.h"
 #include "maproom.h"
+#include "mapview.h"
+#include "pictures.h"
 #include "statusflag.h"
 
 enum {
-    PRESET_COUNT = 9,         // window presets: the world screen times 1 to 9
-    WARMUP_FRAMES = 5,        // frames before any measurement: scaling computed, caches warm
-    CALLGRIND_FRAMES = 50,    // frames counted under callgrind; the count is divided by these
-    CPU_SETTLE_MS = 2000,     // start-up of the real game, not counted
-    CPU_SAMPLE_MS = 10000,    // the stretch over which the running game's CPU is read
-    CHILD_EXIT_WAIT_MS = 5000 // a stopped child gets this long before it is killed
+    PRESET_COUNT = 9,          // window presets: the world screen times 1 to 9
+    WARMUP_FRAMES = 5,         // frames before any measurement: scaling computed, caches warm
+    CALLGRIND_FRAMES = 50,     // frames counted under callgrind; the count is divided by these
+    CPU_SETTLE_MS = 2000,      // start-up of the real game, not counted
+    CPU_SAMPLE_MS = 10000,     // the stretch over which the running game's CPU is read
+    CHILD_EXIT_WAIT_MS = 5000, // a stopped child gets this long before it is killed
+    FRESH_LOADS = 5,           // fresh processes that each load the largest map once
 };
+
+// What a map load measures: the files alone, or the room with its pictures and then its first
+// frame (what the player waits for).
+enum MapLoadKind {
+    MAP_LOAD_READ,
+    MAP_LOAD_ROOM,
+};
+
+// One load of the largest map and its first frame, in milliseconds of CPU time.
+typedef struct LoadTimes {
+    double loadMs;
+    double frameMs;   // the first frame drawn after it
+    long loadFaults;  // page faults of the load
+    long frameFaults; // and of the first frame
+} LoadTimes;
 
 // What changes from one measured frame to the next.
 enum Scene {
@@ -106,6 +128,9 @@ static pid_t spawn(const std::vector<std::string>& args, const char* dir, bool q
 static int waitChild(pid_t pid, int timeoutMs);
 static long readCpuTicks(pid_t pid);
 static int callgrindChild(int frames, bool repaint);
+static int loadTimes(Room* room, MapRoom* mapRoom, SDL_Surface* world, SDL_Surface* sprite,
+                     LoadTimes* out, std::string* why);
+static int freshLoadChild(const char* outPath);
 
 // The frames that callgrind counts: the tool collects only inside this function.
 extern "C" __attribute__((noinline)) void benchRunFrames(GameState* st, int frames, bool repaint) {
@@ -169,44 +194,103 @@ static void BM_FrameOffscreen(benchmark::State& state, BenchSize size, Scene sce
     reportFrame(state, size.w, size.h, span);
 }
 
-// Loading a map as the game does (LoadMapRoom: the files, the PNG decoding, the layers composed
-// into the pictures under and over the player, the room built), set against the frame period;
-// withPictures false reads the files alone (LoadMapFile). The figure is this process's CPU time,
-// which unlike wall time does not grow when other programs take the cores.
-static void BM_MapLoad(benchmark::State& state, bool withPictures) {
+// Loading a map as the game does (LoadMapRoom: the files, the PNG decoding, the pictures under
+// and over the player made, the room built), then its first frame (the world screen drawn
+// through the camera at the player's start, which composes the parts of the pictures in view),
+// set against the frame period; MAP_LOAD_READ reads the files alone (LoadMapFile). The figures
+// are this process's CPU time, which unlike wall time does not grow when other programs take the
+// cores. Here the memory that one load frees is handed to the next; map_load_largest_fresh gives
+// the first load of a process.
+static void BM_MapLoad(benchmark::State& state, MapLoadKind kind) {
     static Room room = {};
     static MapRoom mapRoom = {};
-    double totalMs = 0.0;
+    SDL_Surface* world = CreateMapSurface(WORLD_RES_WIDTH, WORLD_RES_HEIGHT, 0);
+    SDL_Surface* sprite = DecodeMapPicture(PicturePath(PICTURE_SPRITES_LW));
+    double loadMs = 0.0;
+    double frameMs = 0.0;
     long loads = 0;
     for (auto _ : state) {
-        const double t0 = nowNs(CLOCK_PROCESS_CPUTIME_ID);
-        MapReport report;
+        LoadTimes t = {0.0, 0.0, 0, 0};
+        std::string why;
         int failed = 0;
-        if (withPictures) {
-            failed = LoadMapRoom(LARGEST_MAP, &room, &mapRoom, &report);
+        if (kind == MAP_LOAD_ROOM) {
+            failed = loadTimes(&room, &mapRoom, world, sprite, &t, &why);
         } else {
+            const double t0 = nowNs(CLOCK_PROCESS_CPUTIME_ID);
+            MapReport report;
             MapDesc desc;
             failed = LoadMapFile(LARGEST_MAP, &desc, &report);
             benchmark::DoNotOptimize(desc.layers.data());
+            t.loadMs = (nowNs(CLOCK_PROCESS_CPUTIME_ID) - t0) / 1e6;
+            why = report.lines.empty() ? std::string("the map did not load") : report.lines[0];
         }
-        totalMs += (nowNs(CLOCK_PROCESS_CPUTIME_ID) - t0) / 1e6;
+        loadMs += t.loadMs;
+        frameMs += t.frameMs;
         loads++;
         if (failed != 0) {
-            state.SkipWithError(
-                (report.lines.empty() ? std::string("the map did not load") : report.lines[0])
-                    .c_str());
+            state.SkipWithError(why.c_str());
             break;
         }
     }
-    if (withPictures) {
-        FreeMapRoom(&room, &mapRoom);
-        memset(&room, 0, sizeof(room));
-        memset(&mapRoom, 0, sizeof(mapRoom));
-    }
+    FreeMapRoom(&room, &mapRoom);
+    memset(&room, 0, sizeof(room));
+    memset(&mapRoom, 0, sizeof(mapRoom));
+    SDL_FreeSurface(world);
+    SDL_FreeSurface(sprite);
     if (loads > 0) {
-        state.counters["ms_per_load"] = totalMs / (double)loads;
-        state.counters["frame_periods"] = totalMs / (double)loads / FRAME_PERIOD_MS;
+        state.counters["ms_per_load"] = loadMs / (double)loads;
+        if (kind == MAP_LOAD_ROOM) {
+            state.counters["ms_with_first_frame"] = (loadMs + frameMs) / (double)loads;
+            state.counters["frame_periods"] = (loadMs + frameMs) / (double)loads / FRAME_PERIOD_MS;
+        } else {
+            state.counters["frame_periods"] = loadMs / (double)loads / FRAME_PERIOD_MS;
+        }
     }
+}
+
+// The same load and first frame, each the first thing a new process does: no memory freed
+// before to reuse, every page of the pictures new. The best of FRESH_LOADS processes, the mean
+// beside it.
+static void BM_MapLoadFresh(benchmark::State& state) {
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (n <= 0) {
+        state.SkipWithError("cannot find this executable");
+        return;
+    }
+    self[n] = '\0';
+    const std::string out = "/tmp/quendravil-load." + std::to_string(getpid());
+    LoadTimes best = {0.0, 0.0, 0, 0};
+    double sumMs = 0.0;
+    int runs = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < FRESH_LOADS; i++) {
+            const pid_t pid = spawn({self, "--map-load-once", out}, NULL, false);
+            LoadTimes t = {0.0, 0.0, 0, 0};
+            FILE* f = pid > 0 && waitChild(pid, 60000) == 0 ? fopen(out.c_str(), "r") : NULL;
+            const bool read = f != NULL && fscanf(f, "%lf %lf %ld %ld", &t.loadMs, &t.frameMs,
+                                                  &t.loadFaults, &t.frameFaults) == 4;
+            if (f != NULL) {
+                fclose(f);
+            }
+            unlink(out.c_str());
+            if (!read) {
+                state.SkipWithError("the fresh process did not load the map");
+                return;
+            }
+            if (runs == 0 || t.loadMs + t.frameMs < best.loadMs + best.frameMs) {
+                best = t;
+            }
+            sumMs += t.loadMs + t.frameMs;
+            runs++;
+        }
+    }
+    state.counters["ms_per_load"] = best.loadMs;
+    state.counters["ms_with_first_frame"] = best.loadMs + best.frameMs;
+    state.counters["mean_ms_with_first_frame"] = sumMs / (double)runs;
+    state.counters["load_page_faults"] = (double)best.loadFaults;
+    state.counters["frame_page_faults"] = (double)best.frameFaults;
+    state.counters["frame_periods"] = (best.loadMs + best.frameMs) / FRAME_PERIOD_MS;
 }
 
 // The frame in a map room: the game is switched to it once, after every classroom frame.
@@ -314,6 +398,9 @@ int main(int argc, char** argv) {
     if (argc == 3 && strcmp(argv[1], "--callgrind-repaint-frames") == 0) {
         return callgrindChild(atoi(argv[2]), true);
     }
+    if (argc == 3 && strcmp(argv[1], "--map-load-once") == 0) {
+        return freshLoadChild(argv[2]);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -350,9 +437,12 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond);
         }
     }
-    benchmark::RegisterBenchmark("map_load_largest", BM_MapLoad, true)
+    benchmark::RegisterBenchmark("map_load_largest_fresh", BM_MapLoadFresh)
+        ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("map_read_largest", BM_MapLoad, false)
+    benchmark::RegisterBenchmark("map_load_largest", BM_MapLoad, MAP_LOAD_ROOM)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("map_read_largest", BM_MapLoad, MAP_LOAD_READ)
         ->Unit(benchmark::kMillisecond);
     // After every classroom frame: from here on the game plays the map rooms.
     for (const BenchSize& s : {BenchSize{RES_WIDTH, RES_HEIGHT}, BenchSize{1920, 1080}}) {
@@ -685,5 +775,67 @@ static int callgrindChild(int frames, bool repaint) {
     benchRunFrames(&st, frames, repaint);
     FreeGame(&st);
     SDL_Quit();
+    return 0;
+}
+
+// LoadMapRoom of the largest map into *room and *mapRoom, then the room's first frame onto world,
+// with the player (sheet sprite) at the map's start: both timed in CPU time. 0, or 1 with why.
+static int loadTimes(Room* room, MapRoom* mapRoom, SDL_Surface* world, SDL_Surface* sprite,
+                     LoadTimes* out, std::string* why) {
+    struct rusage before = {};
+    struct rusage after = {};
+    getrusage(RUSAGE_SELF, &before);
+    const double t0 = nowNs(CLOCK_PROCESS_CPUTIME_ID);
+    MapReport report;
+    if (LoadMapRoom(LARGEST_MAP, room, mapRoom, &report) != 0) {
+        *why = report.lines.empty() ? std::string("the map did not load") : report.lines[0];
+        return 1;
+    }
+    const double t1 = nowNs(CLOCK_PROCESS_CPUTIME_ID);
+    struct rusage loaded = {};
+    getrusage(RUSAGE_SELF, &loaded);
+    Player player = {};
+    player.lwSprite = sprite;
+    player.pos = mapRoom->playerPos;
+    player.facing = mapRoom->playerFacing;
+    const Camera camera = PlaceCamera(room->size, player.pos, WORLD_RES_WIDTH, WORLD_RES_HEIGHT);
+    const int failed = DrawMapWorld(room, mapRoom, &player, 0, camera, world);
+    const double t2 = nowNs(CLOCK_PROCESS_CPUTIME_ID);
+    getrusage(RUSAGE_SELF, &after);
+    out->loadMs = (t1 - t0) / 1e6;
+    out->frameMs = (t2 - t1) / 1e6;
+    out->loadFaults = loaded.ru_minflt - before.ru_minflt + loaded.ru_majflt - before.ru_majflt;
+    out->frameFaults = after.ru_minflt - loaded.ru_minflt + after.ru_majflt - loaded.ru_majflt;
+    if (failed != 0) {
+        *why = std::string("the first frame failed: ") + SDL_GetError();
+        return 1;
+    }
+    return 0;
+}
+
+// A fresh process's one load and first frame, written to outPath as "load_ms frame_ms
+// load_faults frame_faults".
+static int freshLoadChild(const char* outPath) {
+    if (chdir(QUENDRAVIL_SOURCE_DIR) != 0) {
+        return 1;
+    }
+    static Room room = {};
+    static MapRoom mapRoom = {};
+    SDL_Surface* world = CreateMapSurface(WORLD_RES_WIDTH, WORLD_RES_HEIGHT, 0);
+    SDL_Surface* sprite = DecodeMapPicture(PicturePath(PICTURE_SPRITES_LW));
+    LoadTimes t = {0.0, 0.0, 0, 0};
+    std::string why;
+    const int failed =
+        world == NULL || sprite == NULL || loadTimes(&room, &mapRoom, world, sprite, &t, &why) != 0;
+    FreeMapRoom(&room, &mapRoom);
+    SDL_FreeSurface(world);
+    SDL_FreeSurface(sprite);
+    FILE* f = failed ? NULL : fopen(outPath, "w");
+    if (f == NULL) {
+        fprintf(stderr, "quendravil_bench: %s\n", why.c_str());
+        return 1;
+    }
+    fprintf(f, "%.4f %.4f %ld %ld\n", t.loadMs, t.frameMs, t.loadFaults, t.frameFaults);
+    fclose(f);
     return 0;
 }

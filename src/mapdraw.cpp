@@ -1,11 +1,14 @@
 // A map's layers drawn as the Tiled editor draws them (its tmxrasterizer without smoothing is
-// the reference), composed once at load into plain 32-bit pictures that the frame then blits
-// like any other. Opaque runs of a picture are copied and empty ones skipped, so a map of the
-// largest size composes in a few milliseconds.
+// the reference), composed into plain 32-bit pictures that the frame then blits like any other.
+// Opaque runs of a picture are copied and empty ones skipped, and a drawing clipped to a part of
+// the picture visits only the cells that can reach it, so a part costs what it holds.
 #include "mapdraw.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -61,6 +64,26 @@ typedef struct TilesetView {
     std::vector<Source*> tiles; // collection: per MapTile
 } TilesetView;
 
+// How far from its cell a tile of the map may draw: the tilesets' offsets and the largest side of
+// a tile's picture. A cell farther than that from a rectangle cannot touch it.
+typedef struct TileReach {
+    int minOffsetX;
+    int maxOffsetX;
+    int minOffsetY;
+    int maxOffsetY;
+    int side;
+} TileReach;
+
+struct MapPainter {
+    const MapDesc* map;
+    const MapPictures* pictures;
+    std::vector<Source> sheets;             // per tileset
+    std::vector<std::vector<Source>> tiles; // per tileset, per MapTile
+    std::vector<TilesetView> views;         // per tileset, pointing into the two above
+    std::vector<Source> images;             // per layer; no pixels but for image layers
+    TileReach reach;
+};
+
 static SDL_Surface* decodePicture(const std::string& path, std::string* why);
 static void checkSize(const SDL_Surface* s, int w, int h, const std::string& path,
                       const std::string& file, const std::string& place, MapReport* report);
@@ -68,7 +91,10 @@ static void makeSource(SDL_Surface* s, Source* out);
 static void countRuns(Source* src);
 static void makeViews(const MapDesc* map, const MapPictures* pictures, std::vector<Source>* sheets,
                       std::vector<std::vector<Source>>* tiles, std::vector<TilesetView>* views);
+static bool picturesMatch(const MapDesc* map, const MapPictures* pictures);
 static bool validTarget(const MapDesc* map, const MapPictures* pictures, const SDL_Surface* dst);
+static TileReach tileReach(const std::vector<TilesetView>* views);
+static int floorDiv(long long a, int b);
 static Paint layerPaint(const MapLayer* layer);
 static int roundPixel(float v);
 static Uint32 paintPixel(Uint32 s, Uint32 d, const Paint* paint);
@@ -78,8 +104,8 @@ static bool tilePart(const TilesetView* view, Uint32 localId, Source** src, Plac
 static bool placeItem(const MapDesc* map, const MapLayer* layer, int item, Uint32 gid,
                       const TilesetView* view, Source** src, Placement* at);
 static void drawTileLayer(SDL_Surface* dst, const MapDesc* map, const MapLayer* layer,
-                          std::vector<TilesetView>* views, const Paint* paint, int originX,
-                          int originY);
+                          std::vector<TilesetView>* views, const TileReach* reach,
+                          const Paint* paint, int originX, int originY);
 static void drawObjectLayer(SDL_Surface* dst, const MapDesc* map, const MapLayer* layer,
                             std::vector<TilesetView>* views, const Paint* paint, int originX,
                             int originY);
@@ -184,11 +210,40 @@ int DrawMapLayerList(const MapDesc* map, const MapPictures* pictures,
     if (!validTarget(map, pictures, dst)) {
         return 1;
     }
-    std::vector<Source> sheets;
-    std::vector<std::vector<Source>> tiles;
-    std::vector<TilesetView> views;
-    makeViews(map, pictures, &sheets, &tiles, &views);
+    MapPainter* painter = OpenMapPainter(map, pictures);
+    const int failed = PaintMapLayers(painter, layers, dst, originX, originY);
+    CloseMapPainter(painter);
+    return failed;
+}
 
+MapPainter* OpenMapPainter(const MapDesc* map, const MapPictures* pictures) {
+    if (!picturesMatch(map, pictures)) {
+        return NULL;
+    }
+    MapPainter* p = new MapPainter();
+    p->map = map;
+    p->pictures = pictures;
+    makeViews(map, pictures, &p->sheets, &p->tiles, &p->views);
+    p->images.assign(map->layers.size(), Source{});
+    for (size_t i = 0; i < map->layers.size(); i++) {
+        if (pictures->imageLayers[i] != NULL) {
+            makeSource(pictures->imageLayers[i], &p->images[i]);
+        }
+    }
+    p->reach = tileReach(&p->views);
+    return p;
+}
+
+void CloseMapPainter(MapPainter* painter) {
+    delete painter;
+}
+
+int PaintMapLayers(MapPainter* painter, const std::vector<int>& layers, SDL_Surface* dst,
+                   int originX, int originY) {
+    if (painter == NULL || !validTarget(painter->map, painter->pictures, dst)) {
+        return 1;
+    }
+    const MapDesc* map = painter->map;
     if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) {
         return 1;
     }
@@ -206,19 +261,20 @@ int DrawMapLayerList(const MapDesc* map, const MapPictures* pictures,
         }
         switch (layer.kind) {
             case MAP_LAYER_TILES:
-                drawTileLayer(dst, map, &layer, &views, &paint, originX, originY);
+                drawTileLayer(dst, map, &layer, &painter->views, &painter->reach, &paint, originX,
+                              originY);
                 break;
             case MAP_LAYER_OBJECTS:
-                drawObjectLayer(dst, map, &layer, &views, &paint, originX, originY);
+                drawObjectLayer(dst, map, &layer, &painter->views, &paint, originX, originY);
                 break;
-            case MAP_LAYER_IMAGE:
-                if (pictures->imageLayers[(size_t)i] != NULL) {
-                    Source src = {};
-                    makeSource(pictures->imageLayers[(size_t)i], &src);
-                    countRuns(&src);
-                    drawImageLayer(dst, &layer, &src, &paint, originX, originY);
+            case MAP_LAYER_IMAGE: {
+                Source* src = &painter->images[(size_t)i];
+                if (src->px != NULL) {
+                    countRuns(src);
+                    drawImageLayer(dst, &layer, src, &paint, originX, originY);
                 }
                 break;
+            }
         }
     }
     if (SDL_MUSTLOCK(dst)) {
@@ -355,10 +411,38 @@ SDL_Surface* CreateMapSurface(int width, int height, Uint32 argb) {
     }
     // LoadImage's pictures blend their own alpha and nothing else.
     SDL_SetAlpha(s, SDL_SRCALPHA, SDL_ALPHA_OPAQUE);
-    for (int y = 0; y < height; y++) {
+    // The new surface's pixels are already zero.
+    for (int y = 0; y < height && argb != 0; y++) {
         Uint32* row = (Uint32*)((Uint8*)s->pixels + (size_t)y * (size_t)s->pitch);
         std::fill(row, row + width, argb);
     }
+    return s;
+}
+
+SDL_Surface* CreateMapSurfaceLazy(int width, int height, void** pixels) {
+    *pixels = NULL;
+    if (width <= 0 || height <= 0) {
+        SDL_SetError("CreateMapSurfaceLazy: %d x %d pixels", width, height);
+        return NULL;
+    }
+    // calloc, unlike the library's own zero-filling, leaves fresh pages unwritten. The rows start
+    // on a page, so a part as wide as a page's pixels costs one page a row.
+    void* memory = std::calloc((size_t)width * (size_t)height * sizeof(Uint32) + MAP_PAGE_BYTES, 1);
+    if (memory == NULL) {
+        SDL_OutOfMemory();
+        return NULL;
+    }
+    const uintptr_t start =
+        ((uintptr_t)memory + MAP_PAGE_BYTES - 1) & ~(uintptr_t)(MAP_PAGE_BYTES - 1);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceFrom((void*)start, width, height, 32, width * (int)sizeof(Uint32),
+                                 MAP_ARGB_RED, MAP_ARGB_GREEN, MAP_ARGB_BLUE, MAP_ARGB_ALPHA);
+    if (s == NULL) {
+        std::free(memory);
+        return NULL;
+    }
+    SDL_SetAlpha(s, SDL_SRCALPHA, SDL_ALPHA_OPAQUE);
+    *pixels = memory;
     return s;
 }
 
@@ -476,13 +560,45 @@ static void makeViews(const MapDesc* map, const MapPictures* pictures, std::vect
     }
 }
 
-static bool validTarget(const MapDesc* map, const MapPictures* pictures, const SDL_Surface* dst) {
-    return map != NULL && pictures != NULL && dst != NULL && dst->format->BytesPerPixel == 4 &&
-           dst->format->Amask == MAP_ARGB_ALPHA && dst->format->Rmask == MAP_ARGB_RED &&
-           dst->format->Gmask == MAP_ARGB_GREEN && dst->format->Bmask == MAP_ARGB_BLUE &&
-           dst->pitch % 4 == 0 && pictures->tilesets.size() == map->tilesets.size() &&
+static bool picturesMatch(const MapDesc* map, const MapPictures* pictures) {
+    return map != NULL && pictures != NULL && pictures->tilesets.size() == map->tilesets.size() &&
            pictures->collection.size() == map->tilesets.size() &&
            pictures->imageLayers.size() == map->layers.size();
+}
+
+static bool validTarget(const MapDesc* map, const MapPictures* pictures, const SDL_Surface* dst) {
+    return picturesMatch(map, pictures) && dst != NULL && dst->format->BytesPerPixel == 4 &&
+           dst->format->Amask == MAP_ARGB_ALPHA && dst->format->Rmask == MAP_ARGB_RED &&
+           dst->format->Gmask == MAP_ARGB_GREEN && dst->format->Bmask == MAP_ARGB_BLUE &&
+           dst->pitch % 4 == 0;
+}
+
+static TileReach tileReach(const std::vector<TilesetView>* views) {
+    TileReach r = {0, 0, 0, 0, 0};
+    for (const TilesetView& v : *views) {
+        const MapTileset* ts = v.tileset;
+        r.minOffsetX = std::min(r.minOffsetX, ts->offsetX);
+        r.maxOffsetX = std::max(r.maxOffsetX, ts->offsetX);
+        r.minOffsetY = std::min(r.minOffsetY, ts->offsetY);
+        r.maxOffsetY = std::max(r.maxOffsetY, ts->offsetY);
+        if (v.sheet != NULL) {
+            r.side = std::max({r.side, ts->tileWidth, ts->tileHeight});
+        }
+        for (const Source* t : v.tiles) {
+            if (t != NULL) {
+                r.side = std::max({r.side, t->w, t->h});
+            }
+        }
+    }
+    return r;
+}
+
+static int floorDiv(long long a, int b) {
+    long long q = a / b;
+    if (a % b != 0 && (a < 0) != (b < 0)) {
+        q--;
+    }
+    return (int)std::clamp(q, (long long)INT_MIN, (long long)INT_MAX);
 }
 
 static Paint layerPaint(const MapLayer* layer) {
@@ -556,8 +672,9 @@ static Uint32 composePixel(Uint32 s, Uint32 d) {
     return out;
 }
 
-// Draws the placement's part of src onto dst, clipped to dst: the part is first mirrored on its
-// diagonal, then flipped left to right, then top to bottom, as Tiled reads a tile's flag bits.
+// Draws the placement's part of src onto dst, clipped to its clip rectangle: the part is first
+// mirrored on its diagonal, then flipped left to right, then top to bottom, as Tiled reads a tile's
+// flag bits.
 static void drawPart(SDL_Surface* dst, const Source* src, const Placement* at, const Paint* paint) {
     // The part is cut to the picture, keeping each kept pixel's place in the footprint.
     int sx = at->sx;
@@ -569,10 +686,11 @@ static void drawPart(SDL_Surface* dst, const Source* src, const Placement* at, c
     if (sw <= 0 || sh <= 0 || sx >= src->w || sy >= src->h || sx + sw <= 0 || sy + sh <= 0) {
         return;
     }
-    const int u0 = std::max(0, -at->dx);
-    const int v0 = std::max(0, -at->dy);
-    const int u1 = std::min(fw, dst->w - at->dx);
-    const int v1 = std::min(fh, dst->h - at->dy);
+    const SDL_Rect& clip = dst->clip_rect;
+    const int u0 = std::max(0, clip.x - at->dx);
+    const int v0 = std::max(0, clip.y - at->dy);
+    const int u1 = std::min(fw, clip.x + clip.w - at->dx);
+    const int v1 = std::min(fh, clip.y + clip.h - at->dy);
     if (u0 >= u1 || v0 >= v1) {
         return;
     }
@@ -621,6 +739,13 @@ static void drawPart(SDL_Surface* dst, const Source* src, const Placement* at, c
                 const Uint32* s = row + first;
                 if (paint->plain && opaque == n) {
                     std::memcpy(d, s, (size_t)n * sizeof(Uint32));
+                    continue;
+                }
+                if (paint->plain && opaque + clear == n) {
+                    // No translucent pixel: each one is either copied or left out.
+                    for (int k = 0; k < n; k++) {
+                        d[k] = (s[k] >> 24) != 0 ? s[k] : d[k];
+                    }
                     continue;
                 }
                 for (int k = 0; k < n; k++) {
@@ -761,19 +886,40 @@ static bool placeItem(const MapDesc* map, const MapLayer* layer, int item, Uint3
 
 // Cells row by row in the map's render order (right-down: rows from the top, cells from the
 // left); a tile larger than its cell stands on the cell's bottom-left corner and covers the cells
-// drawn before it.
+// drawn before it. Only the cells whose tiles can reach dst's clip rectangle are visited, in the
+// same order.
 static void drawTileLayer(SDL_Surface* dst, const MapDesc* map, const MapLayer* layer,
-                          std::vector<TilesetView>* views, const Paint* paint, int originX,
-                          int originY) {
+                          std::vector<TilesetView>* views, const TileReach* reach,
+                          const Paint* paint, int originX, int originY) {
     const TilesetView* last = NULL;
     const bool up =
         map->renderOrder == MAP_RENDER_RIGHT_UP || map->renderOrder == MAP_RENDER_LEFT_UP;
     const bool left =
         map->renderOrder == MAP_RENDER_LEFT_DOWN || map->renderOrder == MAP_RENDER_LEFT_UP;
-    for (int row = 0; row < layer->height; row++) {
-        const int cy = up ? layer->height - 1 - row : row;
-        for (int col = 0; col < layer->width; col++) {
-            const int cx = left ? layer->width - 1 - col : col;
+    int colLo = 0;
+    int colHi = layer->width;
+    int rowLo = 0;
+    int rowHi = layer->height;
+    if (map->tileWidth > 0 && map->tileHeight > 0) {
+        // A cell's tile spans [cx * tw + offset, + side) across and ends at (cy + 1) * th + offset
+        // down, side pixels tall at most; one cell more on each side costs nothing.
+        const SDL_Rect& clip = dst->clip_rect;
+        const long long lx = (long long)roundPixel(layer->offsetX) - originX;
+        const long long ly = (long long)roundPixel(layer->offsetY) - originY;
+        colLo = floorDiv(clip.x - lx - reach->maxOffsetX - reach->side, map->tileWidth);
+        colHi = floorDiv(clip.x + clip.w - lx - reach->minOffsetX, map->tileWidth) + 2;
+        rowLo = floorDiv(clip.y - ly - reach->maxOffsetY, map->tileHeight) - 2;
+        rowHi =
+            floorDiv(clip.y + clip.h - ly - reach->minOffsetY + reach->side, map->tileHeight) + 2;
+        colLo = std::clamp(colLo, 0, std::max(layer->width, 0));
+        colHi = std::clamp(colHi, colLo, std::max(layer->width, 0));
+        rowLo = std::clamp(rowLo, 0, std::max(layer->height, 0));
+        rowHi = std::clamp(rowHi, rowLo, std::max(layer->height, 0));
+    }
+    for (int row = rowLo; row < rowHi; row++) {
+        const int cy = up ? rowHi - 1 - (row - rowLo) : row;
+        for (int col = colLo; col < colHi; col++) {
+            const int cx = left ? colHi - 1 - (col - colLo) : col;
             const size_t cell = (size_t)cy * (size_t)layer->width + (size_t)cx;
             if (cell >= layer->gids.size()) {
                 continue;
@@ -866,6 +1012,16 @@ static void drawImageLayer(SDL_Surface* dst, const MapLayer* layer, const Source
         const int phase = (offY % src->h + src->h) % src->h;
         y0 = phase > 0 ? phase - src->h : 0;
         y1 = dst->h;
+    }
+    // Steps wholly before the clip rectangle are skipped, and none is drawn after it.
+    const SDL_Rect& clip = dst->clip_rect;
+    if (layer->repeatX) {
+        x0 += std::max(0, (clip.x - x0) / src->w) * src->w;
+        x1 = std::min(x1, clip.x + clip.w);
+    }
+    if (layer->repeatY) {
+        y0 += std::max(0, (clip.y - y0) / src->h) * src->h;
+        y1 = std::min(y1, clip.y + clip.h);
     }
     Placement at = {};
     at.sw = src->w;

@@ -1,6 +1,7 @@
 // Drawing a map's layers as the Tiled editor draws them: tile layers with flips, tileset offsets
 // and larger-than-cell tiles, image layers (repeated or not), tile objects in their draw order,
-// with layer offsets, opacity, tint and visibility. The composition happens once, at load.
+// with layer offsets, opacity, tint and visibility. Every drawing stays inside the destination's
+// clip rectangle, so a picture can be composed part by part, each pixel as the whole would have it.
 #pragma once
 
 #include <SDL.h>
@@ -47,6 +48,15 @@ typedef struct MapStamp {
 // missing or damaged, naming the tileset or layer.
 int LoadMapPictures(const MapDesc* map, MapPictures* pictures, MapReport* report);
 void FreeMapPictures(MapPictures* pictures);
+enum {
+    MAP_PAGE_BYTES = 4096, // the memory the system hands out at a time, usually
+};
+
+// A map's decoded pictures made ready to be drawn from again and again: what is learnt of a
+// picture the first time it is drawn from is kept. It reads the description and the pictures it
+// was opened on, which must outlive it.
+typedef struct MapPainter MapPainter;
+
 // Draws the set's layers onto dst, a 32-bit ARGB surface, with the map's top-left at (0, 0).
 // Translucent pixels are blended with the game's blend; onto a fully transparent pixel the source
 // is copied, so a lone layer composed onto a clear picture keeps its pixels exactly. 0, or 1.
@@ -57,6 +67,12 @@ int DrawMapLayers(const MapDesc* map, const MapPictures* pictures, MapLayerSet s
 // repeated image layer covers all of dst. As DrawMapLayers otherwise. 0, or 1.
 int DrawMapLayerList(const MapDesc* map, const MapPictures* pictures,
                      const std::vector<int>& layers, SDL_Surface* dst, int originX, int originY);
+// A painter for the map and its pictures; NULL when the pictures do not match the description.
+MapPainter* OpenMapPainter(const MapDesc* map, const MapPictures* pictures);
+void CloseMapPainter(MapPainter* painter);
+// DrawMapLayerList through a painter, for whoever draws the same map many times.
+int PaintMapLayers(MapPainter* painter, const std::vector<int>& layers, SDL_Surface* dst,
+                   int originX, int originY);
 // The tiles that layer draws (hidden or not), in the order it draws them. 0, or 1 for a layer
 // that does not exist.
 int ListMapLayerItems(const MapDesc* map, const MapPictures* pictures, int layer,
@@ -74,3 +90,7 @@ int DrawMapStamps(const MapDesc* map, const MapPictures* pictures,
 SDL_Surface* DecodeMapPicture(const char* path);
 // A new 32-bit ARGB surface in the layout LoadImage's pictures have, filled with argb.
 SDL_Surface* CreateMapSurface(int width, int height, Uint32 argb);
+// A CreateMapSurface of clear pixels drawn in memory that *pixels owns (free it after the
+// surface): memory the system hands out zero-filled, so a page is only paid for when first
+// written; the rows start on a page. NULL, with SDL's error text set, when either cannot be had.
+SDL_Surface* CreateMapSurfaceLazy(int width, int height, void** pixels);

@@ -1,23 +1,48 @@
-// A map room's layers composed for the camera. Static layers are composed once into pictures; a
+// A map room's layers composed for the camera. Static layers are composed into pictures; a
 // picture ends where the parallax factor changes (a sliding layer cannot be baked into the room)
 // and right after a layer with animated tiles, whose cells are left out of it and drawn every
 // frame from an atlas: so the animated cells lie over their own layer and under the layers above
 // it, exactly as the editor stacks them, and a frame redraws only them. A tile that its layer
 // draws after an animated one and that overlaps it (tiles larger than their cells) is drawn
-// every frame too, so it still covers the animation.
+// every frame too, so it still covers the animation. A picture is composed part by part, the
+// first time a part shows, and once: loading a room touches none of its pictures' memory, and a
+// room larger than the screen pays only for what the player sees.
 #include "maplayers.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "bitflag.h"
 #include "camera.h"
 
 enum {
     ATLAS_WIDTH = 1024, // the atlas's shelves are this wide, or as wide as the widest frame
+    // A picture is composed in parts a page of memory wide (the pixels of one page of a row) and
+    // a few rows tall: a part first shown costs about the pages it covers, and the view, 320
+    // pixels wide, seldom spans two pages of a row.
+    CHUNK_WIDTH = MAP_PAGE_BYTES / 4,
+    CHUNK_HEIGHT = 16,
+    CHUNKS_ACROSS = (MAP_MAX_PICTURE_PIXELS + CHUNK_WIDTH - 1) / CHUNK_WIDTH,
+    CHUNKS_DOWN = (MAP_MAX_PICTURE_PIXELS + CHUNK_HEIGHT - 1) / CHUNK_HEIGHT,
+};
+
+static_assert(CHUNKS_ACROSS <= 32, "a row of parts is one flag word");
+
+// What composes the pictures' parts when they first show, kept until the room is freed: the map
+// without its live tiles, its decoded pictures, and which parts are done.
+struct MapComposition {
+    MapDesc statics;
+    MapPictures pictures;
+    MapPainter* painter;                            // reads statics and pictures
+    std::vector<int> layers[MAP_MAX_PICTURES];      // each picture's layers, in drawing order
+    void* pixels[MAP_MAX_PICTURES];                 // each picture's memory (CreateMapSurfaceLazy)
+    Uint32 composed[MAP_MAX_PICTURES][CHUNKS_DOWN]; // per row of parts, a bit per part done
+    Uint32 ground;                                  // the first picture's colour under its layers
 };
 
 // The frames of a live tile against its anchor: per frame dx, dy, w, h.
@@ -48,7 +73,7 @@ typedef struct Group {
 typedef struct Composer {
     const MapDesc* map;
     const MapPictures* pictures;
-    MapDesc statics; // the map with its live tiles taken out
+    MapDesc* statics; // the map with its live tiles taken out
     MapRoom* mapRoom;
     MapReport* report;
     std::map<std::tuple<int, Uint32, FrameShape>, int> animationOf;
@@ -71,7 +96,8 @@ static bool overlaps(int ax, int ay, int aw, int ah, int bx, int by, int bw, int
 static void takeOut(MapDesc* statics, int layer, int item);
 static std::vector<Group> groupLayers(Composer* c);
 static void composeGroup(Composer* c, const Group* g, bool base);
-static bool isClear(const SDL_Surface* s);
+static bool groupDraws(const Composer* c, const Group* g);
+static int composeChunk(MapRoom* r, int index, int cx, int cy);
 static void packAtlas(Composer* c);
 static int axisExtent(float factor, float origin, int room, int view, int* first);
 
@@ -99,12 +125,16 @@ int CheckMapAnimations(const MapDesc* map, MapReport* report) {
     return failed;
 }
 
-int ComposeMapLayers(const MapDesc* map, const MapPictures* pictures, MapRoom* mapRoom,
+int ComposeMapLayers(const MapDesc* map, MapPictures* pictures, MapRoom* mapRoom,
                      MapReport* report) {
+    MapComposition* k = new MapComposition();
+    k->statics = *map;
+    k->painter = NULL;
+    mapRoom->composition = k;
     Composer c;
     c.map = map;
     c.pictures = pictures;
-    c.statics = *map;
+    c.statics = &k->statics;
     c.mapRoom = mapRoom;
     c.report = report;
     c.failed = false;
@@ -112,6 +142,7 @@ int ComposeMapLayers(const MapDesc* map, const MapPictures* pictures, MapRoom* m
     mapRoom->parallaxOriginX = map->parallaxOriginX - (float)(map->originX * map->tileWidth);
     mapRoom->parallaxOriginY = map->parallaxOriginY - (float)(map->originY * map->tileHeight);
     mapRoom->framesDrawn = 0;
+    k->ground = backgroundPixel(map);
 
     const std::vector<Group> groups = groupLayers(&c);
     for (size_t i = 0; i < groups.size() && !c.failed; i++) {
@@ -120,13 +151,32 @@ int ComposeMapLayers(const MapDesc* map, const MapPictures* pictures, MapRoom* m
     if (!c.failed) {
         packAtlas(&c);
     }
+    if (!c.failed) {
+        // The parts are composed from the room's own pictures, long after the caller's go.
+        std::swap(k->pictures, *pictures);
+        k->painter = OpenMapPainter(&k->statics, &k->pictures);
+        if (k->painter == NULL) {
+            MapError(report, map->file, "", "cannot compose the layers: their pictures are lost");
+            c.failed = true;
+        }
+    }
     return c.failed ? 1 : 0;
 }
 
 void FreeMapLayers(MapRoom* mapRoom) {
+    MapComposition* k = mapRoom->composition;
     for (int i = 0; i < mapRoom->picturesLen; i++) {
         SDL_FreeSurface(mapRoom->pictures[i].surface);
         mapRoom->pictures[i].surface = NULL;
+    }
+    if (k != NULL) {
+        for (void* pixels : k->pixels) {
+            std::free(pixels);
+        }
+        CloseMapPainter(k->painter);
+        FreeMapPictures(&k->pictures);
+        delete k;
+        mapRoom->composition = NULL;
     }
     SDL_FreeSurface(mapRoom->atlas);
     mapRoom->atlas = NULL;
@@ -134,6 +184,38 @@ void FreeMapLayers(MapRoom* mapRoom) {
     mapRoom->liveLen = 0;
     mapRoom->animationsLen = 0;
     mapRoom->framesLen = 0;
+}
+
+int ComposeMapPicture(MapRoom* mapRoom, int index, int x, int y, int w, int h) {
+    if (index < 0 || index >= mapRoom->picturesLen) {
+        return 1;
+    }
+    const SDL_Surface* s = mapRoom->pictures[index].surface;
+    if (s == NULL || mapRoom->composition == NULL) {
+        return 0;
+    }
+    const int x0 = std::max(x, 0);
+    const int y0 = std::max(y, 0);
+    const int x1 = std::min((long long)x + w, (long long)s->w);
+    const int y1 = std::min((long long)y + h, (long long)s->h);
+    if (x0 >= x1 || y0 >= y1) {
+        return 0;
+    }
+    int err = 0;
+    for (int cy = y0 / CHUNK_HEIGHT; cy * CHUNK_HEIGHT < y1 && err == 0; cy++) {
+        for (int cx = x0 / CHUNK_WIDTH; cx * CHUNK_WIDTH < x1 && err == 0; cx++) {
+            err = composeChunk(mapRoom, index, cx, cy);
+        }
+    }
+    return err;
+}
+
+int ComposeMapPictures(MapRoom* mapRoom) {
+    int err = 0;
+    for (int i = 0; i < mapRoom->picturesLen && err == 0; i++) {
+        err = ComposeMapPicture(mapRoom, i, 0, 0, MAP_MAX_PICTURE_PIXELS, MAP_MAX_PICTURE_PIXELS);
+    }
+    return err;
 }
 
 void MapParallaxExtent(float factorX, float factorY, float originX, float originY, int roomW,
@@ -275,7 +357,7 @@ static void collectLive(Composer* c, int layer, std::vector<MapLiveTile>* live) 
         cellSized = cellSized && isCell && x0 == item.x && y0 == item.y && x1 - x0 == item.w &&
                     y1 - y0 == item.h;
         live->push_back(MapLiveTile{animation, ax, ay});
-        takeOut(&c->statics, layer, item.item);
+        takeOut(c->statics, layer, item.item);
     }
 }
 
@@ -437,34 +519,64 @@ static void composeGroup(Composer* c, const Group* g, bool base) {
         c->failed = true;
         return;
     }
-    const Uint32 ground = backgroundPixel(c->map);
-    p->surface = w > 0 && h > 0 ? CreateMapSurface(w, h, base ? ground : 0) : NULL;
-    if ((w > 0 && h > 0 && p->surface == NULL) ||
-        (p->surface != NULL &&
-         DrawMapLayerList(&c->statics, c->pictures, g->layers, p->surface, p->x, p->y) != 0)) {
+    // The pictures are only made here; their parts are composed when they first show.
+    const bool wanted = w > 0 && h > 0 && (base || groupDraws(c, g));
+    p->surface =
+        wanted ? CreateMapSurfaceLazy(w, h, &r->composition->pixels[r->picturesLen]) : NULL;
+    if (wanted && p->surface == NULL) {
         MapError(c->report, c->map->file, place,
                  "cannot compose the layers into a " + std::to_string(w) + " x " +
                      std::to_string(h) + " picture");
         c->failed = true;
     }
-    // A picture left empty (every tile of it animated) is not drawn at all.
-    if (!base && p->surface != NULL && isClear(p->surface)) {
-        SDL_FreeSurface(p->surface);
-        p->surface = NULL;
-    }
+    r->composition->layers[r->picturesLen] = g->layers;
     std::copy(g->live.begin(), g->live.end(), r->live + r->liveLen);
     r->liveLen += (int)g->live.size();
     r->picturesLen++;
 }
 
-static bool isClear(const SDL_Surface* s) {
-    for (int y = 0; y < s->h; y++) {
-        const Uint32* row = (const Uint32*)((const Uint8*)s->pixels + (size_t)y * (size_t)s->pitch);
-        if (std::any_of(row, row + s->w, [](Uint32 px) { return (px >> 24) != 0; })) {
-            return false;
+// A picture that would be left empty (every tile of it animated) is not made at all. A tile
+// whose pixels are all clear still counts: such a picture shows nothing either way.
+static bool groupDraws(const Composer* c, const Group* g) {
+    std::vector<MapLayerItem> items;
+    for (const int i : g->layers) {
+        const MapLayer& l = c->statics->layers[(size_t)i];
+        if (l.kind == MAP_LAYER_IMAGE ||
+            (ListMapLayerItems(c->statics, c->pictures, i, &items) == 0 && !items.empty())) {
+            return true;
         }
     }
-    return true;
+    return false;
+}
+
+// One part of a picture: the first picture's colour under everything, then the layers, drawn
+// clipped to the part. The other pictures' parts start clear, as their memory is.
+static int composeChunk(MapRoom* r, int index, int cx, int cy) {
+    MapComposition* k = r->composition;
+    const Uint32 bit = 1u << cx;
+    if (CheckFlag(k->composed[index][cy], bit)) {
+        return 0;
+    }
+    SDL_Surface* s = r->pictures[index].surface;
+    const int x0 = cx * CHUNK_WIDTH;
+    const int y0 = cy * CHUNK_HEIGHT;
+    const int w = std::min((int)CHUNK_WIDTH, s->w - x0);
+    const int h = std::min((int)CHUNK_HEIGHT, s->h - y0);
+    if (index == 0) {
+        for (int y = y0; y < y0 + h; y++) {
+            Uint32* row = (Uint32*)((Uint8*)s->pixels + (size_t)y * (size_t)s->pitch);
+            std::fill(row + x0, row + x0 + w, k->ground);
+        }
+    }
+    SDL_Rect part = {(Sint16)x0, (Sint16)y0, (Uint16)w, (Uint16)h};
+    SDL_SetClipRect(s, &part);
+    const int err =
+        PaintMapLayers(k->painter, k->layers[index], s, r->pictures[index].x, r->pictures[index].y);
+    SDL_SetClipRect(s, NULL);
+    if (err == 0) {
+        SetFlag(&k->composed[index][cy], bit);
+    }
+    return err;
 }
 
 // Every frame's picture, painted as its layer paints it, on shelves of one atlas.

@@ -1,6 +1,6 @@
-// A map room's layers composed for the camera, once at load: pictures split where the parallax
-// factor changes and after each layer with animated tiles, and the animated tiles apart, with
-// their frames painted into one atlas.
+// A map room's layers composed for the camera: pictures split where the parallax factor changes
+// and after each layer with animated tiles, each composed square by square when first shown, and
+// the animated tiles apart, with their frames painted into one atlas at load.
 #pragma once
 
 #include "mapdraw.h"
@@ -10,12 +10,13 @@
 // Every tile animation of the map's tilesets: a frame of 0 ms, or one showing a tile that its
 // tileset does not have, is an error naming the tileset and the tile. 0, or 1.
 int CheckMapAnimations(const MapDesc* map, MapReport* report);
-// Composes the map's visible layers into mapRoom's pictures, live tiles, animations and atlas,
-// which must be empty. On failure what was made stays for FreeMapLayers. 0, or 1 with a line in
-// *report.
-int ComposeMapLayers(const MapDesc* map, const MapPictures* pictures, MapRoom* mapRoom,
+// Makes mapRoom's pictures, live tiles, animations and atlas (which must be empty) from the map's
+// visible layers; the pictures' pixels are composed later, by ComposeMapPicture. On success the
+// room takes *pictures over and leaves it empty; on failure what was made stays for
+// FreeMapLayers. 0, or 1 with a line in *report.
+int ComposeMapLayers(const MapDesc* map, MapPictures* pictures, MapRoom* mapRoom,
                      MapReport* report);
-// Releases the pictures and the atlas, and empties the lists.
+// Releases the pictures, what composes them, and the atlas, and empties the lists.
 void FreeMapLayers(MapRoom* mapRoom);
 // The part of the map that a picture of this parallax factor must hold, so that every view of a
 // room of roomW x roomH pixels finds it: *x, *y its top-left map pixel, *w, *h its size. Factor 1

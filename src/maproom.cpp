@@ -1,8 +1,8 @@
 // A room built from a map's description: objects of the classes wall, slope, interactable and
 // player become the room's walls, slope tiles, inspectable objects with their message chains, and
 // the player's start; the collision shapes that tilesets draw on their tiles become walls and
-// slopes wherever a tile layer places them; the layers are composed once into the pictures under
-// and over the player (maplayers.cpp).
+// slopes wherever a tile layer places them; the layers become the pictures under and over the
+// player, composed as they first show (maplayers.cpp).
 #include "maproom.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // A room built from a map's description: its walls, slopes, inspectable objects, message chains
-// and the player's start, and the pictures of its layers composed once at load, under and over
-// the player, with the animated tiles apart. Everything a running room reads lives in fixed-size
-// records.
+// and the player's start, and the pictures of its layers under and over the player, each part
+// composed once, when first shown, with the animated tiles apart. Everything a running room reads
+// lives in fixed-size records.
 #pragma once
 
 #include <SDL.h>
@@ -26,7 +26,7 @@ enum {
 // picture lies under everything: the map's background colour, and the first layers when they do
 // not slide.
 typedef struct MapPicture {
-    SDL_Surface* surface; // 32-bit ARGB, owned; never NULL in a used entry
+    SDL_Surface* surface; // 32-bit ARGB, owned; NULL when its layers leave it empty
     int x;                // map pixel of its top-left corner, before the parallax shift
     int y;
     float parallaxX; // the layers' parallax factor; 1 for layers that move with the room
@@ -62,6 +62,9 @@ typedef struct MapLiveTile {
     int y;
 } MapLiveTile;
 
+// What composes a map room's pictures as they first show (maplayers.cpp).
+typedef struct MapComposition MapComposition;
+
 // What a map room has beyond the Room record. The room's surface (and sheet picture) is
 // pictures[0].surface, which the MapRoom owns.
 typedef struct MapRoom {
@@ -81,7 +84,8 @@ typedef struct MapRoom {
     SDL_Surface* atlas;    // every frame's picture, painted as its layer; NULL without live tiles
     float parallaxOriginX; // the map's parallax origin, room pixels
     float parallaxOriginY;
-    Uint32 framesDrawn; // frames drawn since the room was entered: the animations' clock
+    Uint32 framesDrawn;          // frames drawn since the room was entered: the animations' clock
+    MapComposition* composition; // owned; the pictures' pixels are only good where composed
 } MapRoom;
 
 // Fills a zero-filled *room and *mapRoom from the description: walls, slopes, interactables and
@@ -101,6 +105,12 @@ int LoadMapRoom(const char* path, Room* room, MapRoom* mapRoom, MapReport* repor
 // pictures under and over the player of a room that BuildMapRoom filled from the same map and
 // that holds no picture yet. 0, or 1 with every problem in *report and no picture held.
 int ComposeMapRoom(const MapDesc* map, Room* room, MapRoom* mapRoom, MapReport* report);
+// Composes the part (x, y, w, h) of picture index, in its own pixels, wherever it is not composed
+// yet; each part is composed once. Drawing the room composes what shows; whoever reads a
+// picture's pixels otherwise composes them first. 0, or 1.
+int ComposeMapPicture(MapRoom* mapRoom, int index, int x, int y, int w, int h);
+// Composes every picture of the room whole. 0, or 1.
+int ComposeMapPictures(MapRoom* mapRoom);
 // Releases the map room's pictures, and the room's.
 void FreeMapRoom(Room* room, MapRoom* mapRoom);
 // The frame of an animation shown at the n-th frame drawn in the room (n from 0): the one whose

@@ -1,14 +1,15 @@
 // The world screen of a map room, drawn through the camera every frame. The static pictures are
-// blitted whole at the camera's (and their parallax's) offset, and only the animated tiles are
-// drawn one by one, from the atlas, right after the picture of their layer. Everything goes
-// through the game's renderer, clipped to the room's place on the screen.
+// blitted at the camera's (and their parallax's) offset, their part in view composed first if it
+// never showed, and only the animated tiles are drawn one by one, from the atlas, right after the
+// picture of their layer. Everything goes through the game's renderer, clipped to the room's
+// place on the screen.
 #include "mapview.h"
 
 #include "bitflag.h"
 #include "statusflag.h"
 #include "utils.h"
 
-static int drawPictures(const MapRoom* r, int above, Camera camera, const int* shown,
+static int drawPictures(MapRoom* r, int above, Camera camera, const int* shown,
                         SDL_Surface* screen);
 static int drawLiveTiles(const MapRoom* r, const MapPicture* p, int dx, int dy, const int* shown,
                          SDL_Surface* screen);
@@ -46,7 +47,7 @@ int DrawMapWorld(Room* room, MapRoom* mapRoom, Player* player, Uint32 status, Ca
     return err;
 }
 
-static int drawPictures(const MapRoom* r, int above, Camera camera, const int* shown,
+static int drawPictures(MapRoom* r, int above, Camera camera, const int* shown,
                         SDL_Surface* screen) {
     int err = 0;
     const int centreX = camera.x + CAMERA_VIEW_WIDTH / 2;
@@ -59,6 +60,10 @@ static int drawPictures(const MapRoom* r, int above, Camera camera, const int* s
         const int dx = ParallaxShift(p->parallaxX, centreX, r->parallaxOriginX) - camera.x;
         const int dy = ParallaxShift(p->parallaxY, centreY, r->parallaxOriginY) - camera.y;
         if (p->surface != NULL) {
+            // The screen's clip rectangle, in the picture's pixels.
+            const SDL_Rect& clip = screen->clip_rect;
+            keepFirst(&err, ComposeMapPicture(r, i, clip.x - (p->x + dx), clip.y - (p->y + dy),
+                                              clip.w, clip.h));
             keepFirst(&err, BlitSurfaceCoords(p->surface, NULL, screen,
                                               Vec2{(float)(p->x + dx), (float)(p->y + dy)}));
         }

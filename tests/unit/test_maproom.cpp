@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "map_pictures.h"
+#include "mapdraw.h"
 #include "maproom.h"
 #include "pictures.h"
 #include "player.h"
@@ -551,6 +552,7 @@ TEST_F(MapRoomLoad, ComposesTheLayersAndBuildsTheRoom) {
     MapReport report;
     ASSERT_EQ(Load(&report), 0) << (report.lines.empty() ? "" : report.lines[0]);
     EXPECT_TRUE(report.lines.empty());
+    ASSERT_EQ(ComposeMapPictures(mapRoom.get()), 0);
     ASSERT_NE(room->surface, nullptr);
     EXPECT_EQ(room->surface, room->sheet.img);
     EXPECT_EQ(room->sheet.type, ROOM_SHEET_TILEMAP);
@@ -587,8 +589,98 @@ TEST_F(MapRoomLoad, NoLayerOverThePlayerMeansNoPicture) {
     Put("room.tmj", text.c_str());
     MapReport report;
     ASSERT_EQ(Load(&report), 0);
+    ASSERT_EQ(ComposeMapPictures(mapRoom.get()), 0);
     EXPECT_EQ(OverPicture(*mapRoom), nullptr);
     EXPECT_EQ(GetPixel32(room->surface, 3, 1), E); // the roof is under the player now
+}
+
+// A room wider than a part of composition (1024 pixels), whose tiles are taller than their cells,
+// moved by the tileset's offset and flipped, so that they straddle the parts' edges. Each
+// picture, composed part by part when asked, equals its layers drawn whole in one go: a small
+// rectangle across a part's edge first (its pixels only), then the rest.
+TEST_F(MapRoomLoad, PicturesComposedInPartsEqualTheLayersDrawnWhole) {
+    constexpr int TILE_W = 24;
+    constexpr int TILE_H = 40;
+    std::vector<Uint32> sheet;
+    for (int y = 0; y < TILE_H; y++) {
+        for (int t = 0; t < 4; t++) {
+            for (int x = 0; x < TILE_W; x++) {
+                const Uint32 a = (x + y + t) % 5 == 0 ? 0u : (x * 3 + y) % 7 == 0 ? 0x80u : 0xFFu;
+                sheet.push_back(a << 24 | (Uint32)((x * 10 + t * 50) & 0xFF) << 16 |
+                                (Uint32)((y * 6) & 0xFF) << 8 | (Uint32)((x * y + t * 30) & 0xFF));
+            }
+        }
+    }
+    ASSERT_TRUE(WriteRgbaPng("tall.png", 4 * TILE_W, TILE_H, sheet));
+    const int cols = 45; // 1080 x 288 pixels
+    const int rows = 12;
+    std::string ground;
+    std::string roof;
+    for (int c = 0; c < cols * rows; c++) {
+        const Uint32 flips = (c % 3 == 0 ? 0x80000000u : 0u) | (c % 5 == 0 ? 0x40000000u : 0u) |
+                             (c % 7 == 0 ? 0x20000000u : 0u);
+        ground += (c > 0 ? "," : "") + std::to_string((1 + c * 7 % 4) | flips);
+        roof += (c > 0 ? "," : "") + std::to_string(c % 4 == 1 ? 2u | flips : 0u);
+    }
+    for (const char* order : {"right-down", "left-up"}) {
+        SCOPED_TRACE(order);
+        const std::string size =
+            "\"width\":" + std::to_string(cols) + ",\"height\":" + std::to_string(rows);
+        const std::string map =
+            std::string(R"({"orientation":"orthogonal","renderorder":")") + order + "\"," + size +
+            R"(,"tilewidth":24,"tileheight":24,"infinite":false,"backgroundcolor":"#336699",
+ "tilesets":[{"firstgid":1,"name":"tall","tilewidth":24,"tileheight":40,"tilecount":4,"columns":4,
+              "image":"tall.png","imagewidth":96,"imageheight":40,"tileoffset":{"x":5,"y":-3}}],
+ "layers":[
+  {"type":"tilelayer","id":1,"name":"ground",)" +
+            size + R"(,"data":[)" + ground + R"(]},
+  {"type":"tilelayer","id":2,"name":"roof",)" +
+            size + R"(,"data":[)" + roof + R"(],
+   "properties":[{"name":"above","type":"bool","value":true}]},
+  {"type":"objectgroup","id":3,"name":"objects","objects":[
+   {"id":1,"name":"start","type":"player","point":true,"x":1,"y":1}]}]})";
+        Put("tall.tmj", map.c_str());
+        MapReport report;
+        ASSERT_EQ(LoadMapRoom("tall.tmj", room.get(), mapRoom.get(), &report), 0)
+            << (report.lines.empty() ? "" : report.lines[0]);
+        ASSERT_EQ(mapRoom->picturesLen, 2);
+
+        MapDesc desc;
+        MapPictures pictures;
+        ASSERT_EQ(LoadMapFile("tall.tmj", &desc, &report), 0);
+        ASSERT_EQ(LoadMapPictures(&desc, &pictures, &report), 0);
+        SDL_Surface* under = CreateMapSurface(cols * 24, rows * 24, 0xFF336699u);
+        SDL_Surface* over = CreateMapSurface(cols * 24, rows * 24, 0);
+        ASSERT_EQ(DrawMapLayers(&desc, &pictures, MAP_LAYERS_UNDER, under), 0);
+        ASSERT_EQ(DrawMapLayers(&desc, &pictures, MAP_LAYERS_OVER, over), 0);
+        FreeMapPictures(&pictures);
+
+        ASSERT_EQ(ComposeMapPicture(mapRoom.get(), 0, 1000, 130, 60, 40), 0);
+        int wrong = 0;
+        for (int y = 130; y < 170; y++) {
+            for (int x = 1000; x < 1060; x++) {
+                wrong += GetPixel32(room->surface, x, y) != GetPixel32(under, x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        ASSERT_EQ(ComposeMapPictures(mapRoom.get()), 0);
+        const std::pair<SDL_Surface*, SDL_Surface*> pairs[] = {
+            {mapRoom->pictures[0].surface, under}, {mapRoom->pictures[1].surface, over}};
+        for (const auto& [composed, whole] : pairs) {
+            ASSERT_NE(composed, nullptr);
+            ASSERT_EQ(composed->w, whole->w);
+            ASSERT_EQ(composed->h, whole->h);
+            wrong = 0;
+            for (int y = 0; y < whole->h; y++) {
+                for (int x = 0; x < whole->w; x++) {
+                    wrong += GetPixel32(composed, x, y) != GetPixel32(whole, x, y) ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+        SDL_FreeSurface(under);
+        SDL_FreeSurface(over);
+    }
 }
 
 struct BrokenCase {
@@ -603,6 +695,7 @@ class MapRoomBroken : public MapRoomLoad, public testing::WithParamInterface<Bro
 TEST_P(MapRoomBroken, LeavesTheRoomAsItWas) {
     MapReport first;
     ASSERT_EQ(Load(&first), 0);
+    ASSERT_EQ(ComposeMapPictures(mapRoom.get()), 0);
     room->interactables[0].checkCount = 1;
     std::vector<unsigned char> roomBefore(sizeof(Room));
     std::vector<unsigned char> mapBefore(sizeof(MapRoom));
