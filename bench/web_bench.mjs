@@ -1,7 +1,9 @@
 // The browser build's benchmark (`make bench-web`), measured, never asserted:
 //  - the frame's time in headless Chromium at a 640 x 480 and a 1920 x 1080 canvas, for the
 //    scenes of bench/bench_frame.cpp, against the native frame of the same scene in the same run
-//    (quendravil_bench in a private Xvfb display, bench/run.sh);
+//    (quendravil_bench in a private Xvfb display, bench/run.sh); the scenes are the classroom's
+//    and the scrolling room's (bench/maps/scroll.tmx: the camera moves every frame, with parallax
+//    and animated tiles, against scroll_frame_window_repaint);
 //  - the frame pace over 60 seconds of scripted play on the site: frames late by more than one
 //    33 ms period, and the longest gap;
 //  - the time from the start of loading to the first frame on the canvas, on 127.0.0.1.
@@ -21,23 +23,26 @@ if (!site || !testSite || !nativeBuild) {
 const PLAY_SECONDS = Number(playArg || 60);
 const TICK_MS = 33;
 const SIZES = [[640, 480], [1920, 1080]];
-const SCENES = [['still', 0], ['typing', 1], ['repaint', 2]];
+// Name, scene of webTestBenchFrame, and whether the game plays the scrolling room.
+const SCENES = [
+  ['still', 0, false], ['typing', 1, false], ['repaint', 2, false], ['scroll', 3, true],
+];
 const BATCH_MS = 2000;
 const LOAD_RUNS = 5;
 const here = path.dirname(fileURLToPath(import.meta.url));
 
 function native() {
-  const filter = '^frame_window(_typing|_repaint)?/(640x480|1920x1080)$';
+  const filter = '^(scroll_)?frame_window(_typing|_repaint)?/(640x480|1920x1080)$';
   const out = execFileSync(path.join(here, 'run.sh'),
                            [nativeBuild, `--benchmark_filter=${filter}`, '--benchmark_format=json'],
                            {encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit']});
   const times = {};
   for (const b of JSON.parse(out.slice(out.indexOf('{'))).benchmarks) {
-    const m = /^frame_window(?:_(typing|repaint))?\/(\d+x\d+)$/.exec(b.name);
+    const m = /^(scroll_)?frame_window(?:_(typing|repaint))?\/(\d+x\d+)$/.exec(b.name);
     if (m) {
       // The benchmark's own figure: the game's CPU and the X server's per frame.
       const ms = b.ms_per_frame ?? (b.time_unit === 'ms' ? b.real_time : b.real_time / 1e6);
-      times[`${m[1] || 'still'}/${m[2]}`] = ms;
+      times[`${m[1] ? 'scroll' : m[2] || 'still'}/${m[3]}`] = ms;
     }
   }
   return times;
@@ -47,12 +52,15 @@ function native() {
 async function browserFrames(browser, url) {
   const times = {};
   for (const [w, h] of SIZES) {
-    for (const [name, scene] of SCENES) {
+    for (const [name, scene, scroll] of SCENES) {
       const g = await openGame(browser, url);
-      const ms = await g.page.evaluate((w, h, scene, batchMs) => {
-        Module._webTestStart();
+      const ms = await g.page.evaluate((w, h, scene, scroll, batchMs) => {
+        if ((scroll ? Module._webTestStartScroll() : Module._webTestStart()) !== 0) {
+          throw new Error('the game did not start');
+        }
         Module._webTestWindow(w, h);
-        if (scene === 1) {
+        // The scrolling room's frame has the box open, as the native benchmark's has.
+        if (scene === 1 || scroll) {
           Module._webTestOpenDialogue();
         }
         for (let i = 0; i < 5; i++) {
@@ -69,7 +77,7 @@ async function browserFrames(browser, url) {
           best = Math.min(best, (performance.now() - start) / n);
         }
         return best;
-      }, w, h, scene, BATCH_MS / 3);
+      }, w, h, scene, scroll, BATCH_MS / 3);
       times[`${name}/${w}x${h}`] = ms;
       await g.page.close();
     }
