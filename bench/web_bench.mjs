@@ -48,13 +48,23 @@ function native() {
   return times;
 }
 
-// The frame in the page, events through the upload to the canvas, over batches of BATCH_MS.
+// The frame in the page, events through the upload to the canvas, in batches of BATCH_MS / 3:
+// the cheapest batch's wall time per frame, and apart from it the cheapest batch's CPU time of
+// the page's main thread (Chromium's ThreadTime), which like the native figure does not grow
+// while other programs take the cores.
 async function browserFrames(browser, url) {
   const times = {};
+  const cpu = {};
   for (const [w, h] of SIZES) {
     for (const [name, scene, scroll] of SCENES) {
       const g = await openGame(browser, url);
-      const ms = await g.page.evaluate((w, h, scene, scroll, batchMs) => {
+      const cdp = await g.page.target().createCDPSession();
+      await cdp.send('Performance.enable');
+      const threadMs = async () => {
+        const {metrics} = await cdp.send('Performance.getMetrics');
+        return 1000 * metrics.find((m) => m.name === 'ThreadTime').value;
+      };
+      await g.page.evaluate((w, h, scene, scroll) => {
         if ((scroll ? Module._webTestStartScroll() : Module._webTestStart()) !== 0) {
           throw new Error('the game did not start');
         }
@@ -66,23 +76,29 @@ async function browserFrames(browser, url) {
         for (let i = 0; i < 5; i++) {
           Module._webTestBenchFrame(scene);
         }
-        let best = Infinity;
-        for (let batch = 0; batch < 3; batch++) {
+      }, w, h, scene, scroll);
+      let best = Infinity;
+      let bestCpu = Infinity;
+      for (let batch = 0; batch < 3; batch++) {
+        const cpu0 = await threadMs();
+        const [n, wall] = await g.page.evaluate((scene, batchMs) => {
           let n = 0;
           const start = performance.now();
           while (performance.now() - start < batchMs) {
             Module._webTestBenchFrame(scene);
             n++;
           }
-          best = Math.min(best, (performance.now() - start) / n);
-        }
-        return best;
-      }, w, h, scene, scroll, BATCH_MS / 3);
-      times[`${name}/${w}x${h}`] = ms;
+          return [n, performance.now() - start];
+        }, scene, BATCH_MS / 3);
+        bestCpu = Math.min(bestCpu, ((await threadMs()) - cpu0) / n);
+        best = Math.min(best, wall / n);
+      }
+      times[`${name}/${w}x${h}`] = best;
+      cpu[`${name}/${w}x${h}`] = bestCpu;
       await g.page.close();
     }
   }
-  return times;
+  return {times, cpu};
 }
 
 // Scripted play on the site: walk every way, run, inspect, type through dialogues, switch the
@@ -157,14 +173,19 @@ const chromium = await launch();
 const siteServer = await serve(path.resolve(site));
 const testServer = await serve(path.resolve(testSite));
 try {
-  const web = await browserFrames(chromium.browser, testServer.url);
-  console.log('\nFrame time, events through the upload (ms per frame; best of 3 batches)');
-  console.log('scene/canvas            native  browser  browser/native');
+  const {times: web, cpu: webCpu} = await browserFrames(chromium.browser, testServer.url);
+  console.log('\nFrame time, events through the upload (ms per frame; best of 3 batches). Native:');
+  console.log('the game\'s CPU and the X server\'s; browser: wall time, and apart the CPU time of');
+  console.log('the page\'s main thread. "scroll" is the scrolling room, against the native');
+  console.log('scroll_frame_window_repaint.');
+  console.log('scene/canvas            native  browser  browser/native  browser CPU  CPU/native');
   for (const key of Object.keys(web)) {
     const n = nativeTimes[key];
     const ratio = n ? (web[key] / n).toFixed(2) : '-';
+    const cpuRatio = n ? (webCpu[key] / n).toFixed(2) : '-';
     console.log(`${key.padEnd(22)} ${n ? n.toFixed(3).padStart(7) : '      -'}  ` +
-                `${web[key].toFixed(3).padStart(7)}  ${String(ratio).padStart(14)}`);
+                `${web[key].toFixed(3).padStart(7)}  ${String(ratio).padStart(14)}  ` +
+                `${webCpu[key].toFixed(3).padStart(11)}  ${String(cpuRatio).padStart(10)}`);
   }
   const pace = await play(chromium.browser, siteServer.url);
   console.log(`\n${PLAY_SECONDS} s of scripted play: ${pace.frames} frames (${pace.expected} ` +
@@ -175,7 +196,7 @@ try {
   console.log(`First frame on the canvas after ${load.median.toFixed(0)} ms (median of ` +
               `${LOAD_RUNS} loads; slowest ${load.worst.toFixed(0)} ms)`);
   fs.writeFileSync(path.join(path.resolve(testSite), 'web_bench.json'),
-                   JSON.stringify({native: nativeTimes, web, pace, load}, null, 2));
+                   JSON.stringify({native: nativeTimes, web, webCpu, pace, load}, null, 2));
 } finally {
   await siteServer.close();
   await testServer.close();
