@@ -37,7 +37,11 @@ function native() {
                            [nativeBuild, `--benchmark_filter=${filter}`, '--benchmark_format=json'],
                            {encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit']});
   const times = {};
-  for (const b of JSON.parse(out.slice(out.indexOf('{'))).benchmarks) {
+  // The report's object ends at the first closing brace in the first column; the map rooms'
+  // ratios and the room changes' own table follow it.
+  const start = out.indexOf('{');
+  const end = out.indexOf('\n}', start);
+  for (const b of JSON.parse(out.slice(start, end + 2)).benchmarks) {
     const m = /^(scroll_)?frame_window(?:_(typing|repaint))?\/(\d+x\d+)$/.exec(b.name);
     if (m) {
       // The benchmark's own figure: the game's CPU and the X server's per frame.

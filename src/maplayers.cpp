@@ -71,6 +71,8 @@ static bool overlaps(int ax, int ay, int aw, int ah, int bx, int by, int bw, int
 static void takeOut(MapDesc* statics, int layer, int item);
 static std::vector<Group> groupLayers(Composer* c);
 static void composeGroup(Composer* c, const Group* g, bool base);
+static void markBlocks(MapRoom* r, MapPicture* p);
+static bool blockShows(const SDL_Surface* s, int col, int row);
 static bool isClear(const SDL_Surface* s);
 static void packAtlas(Composer* c);
 static int axisExtent(float factor, float origin, int room, int view, int* first);
@@ -131,6 +133,7 @@ void FreeMapLayers(MapRoom* mapRoom) {
     SDL_FreeSurface(mapRoom->atlas);
     mapRoom->atlas = NULL;
     mapRoom->picturesLen = 0;
+    mapRoom->blockBits = 0;
     mapRoom->liveLen = 0;
     mapRoom->animationsLen = 0;
     mapRoom->framesLen = 0;
@@ -423,8 +426,8 @@ static void composeGroup(Composer* c, const Group* g, bool base) {
     const int roomW = c->map->width * c->map->tileWidth;
     const int roomH = c->map->height * c->map->tileHeight;
     MapPicture* p = &r->pictures[r->picturesLen];
-    *p = MapPicture{NULL,         0,        0,          g->parallaxX,
-                    g->parallaxY, g->above, r->liveLen, (int)g->live.size()};
+    *p = MapPicture{
+        NULL, 0, 0, g->parallaxX, g->parallaxY, g->above, r->liveLen, (int)g->live.size(), 0, 0, 0};
     int w = 0;
     int h = 0;
     MapParallaxExtent(g->parallaxX, g->parallaxY, r->parallaxOriginX, r->parallaxOriginY, roomW,
@@ -452,9 +455,52 @@ static void composeGroup(Composer* c, const Group* g, bool base) {
         SDL_FreeSurface(p->surface);
         p->surface = NULL;
     }
+    if (!c->failed && p->surface != NULL) {
+        markBlocks(r, p);
+    }
     std::copy(g->live.begin(), g->live.end(), r->live + r->liveLen);
     r->liveLen += (int)g->live.size();
     r->picturesLen++;
+}
+
+// Which squares of the picture show anything. A wholly transparent square leaves the screen as
+// it is, so a frame blits only the others.
+static void markBlocks(MapRoom* r, MapPicture* p) {
+    const SDL_Surface* s = p->surface;
+    const int cols = (s->w + MAP_BLOCK_SIZE - 1) / MAP_BLOCK_SIZE;
+    const int rows = (s->h + MAP_BLOCK_SIZE - 1) / MAP_BLOCK_SIZE;
+    if (r->blockBits + cols * rows > MAP_BLOCK_BYTES * 8) {
+        return;
+    }
+    bool anyClear = false;
+    for (int i = 0; i < cols * rows; i++) {
+        const int bit = r->blockBits + i;
+        const bool shows = blockShows(s, i % cols, i / cols);
+        r->blocks[bit / 8] = (Uint8)(shows ? r->blocks[bit / 8] | 1u << (bit % 8)
+                                           : r->blocks[bit / 8] & ~(1u << (bit % 8)));
+        anyClear = anyClear || !shows;
+    }
+    if (!anyClear) {
+        return;
+    }
+    p->blockCols = cols;
+    p->blockRows = rows;
+    p->firstBlock = r->blockBits;
+    r->blockBits += cols * rows;
+}
+
+static bool blockShows(const SDL_Surface* s, int col, int row) {
+    const int x0 = col * MAP_BLOCK_SIZE;
+    const int x1 = std::min(x0 + (int)MAP_BLOCK_SIZE, s->w);
+    const int y1 = std::min((row + 1) * (int)MAP_BLOCK_SIZE, s->h);
+    for (int y = row * MAP_BLOCK_SIZE; y < y1; y++) {
+        const Uint32* line =
+            (const Uint32*)((const Uint8*)s->pixels + (size_t)y * (size_t)s->pitch);
+        if (std::any_of(line + x0, line + x1, [](Uint32 px) { return (px >> 24) != 0; })) {
+            return true;
+        }
+    }
+    return false;
 }
 
 static bool isClear(const SDL_Surface* s) {
