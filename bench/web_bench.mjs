@@ -28,6 +28,11 @@ const SCENES = [
   ['still', 0, false], ['typing', 1, false], ['repaint', 2, false], ['scroll', 3, true],
 ];
 const BATCH_MS = 2000;
+// The scene's BATCH_MS are read in SPANS spans of CPU time, each of SLICES slices of wall time.
+// A slice is short, as the native benchmark's 2 ms batches are, so that the cheapest one is the
+// figure that other programs disturbed least, under load as on a quiet machine.
+const SPANS = 5;
+const SLICES = 20;
 const LOAD_RUNS = 5;
 const here = path.dirname(fileURLToPath(import.meta.url));
 
@@ -52,10 +57,10 @@ function native() {
   return times;
 }
 
-// The frame in the page, events through the upload to the canvas, in batches of BATCH_MS / 3:
-// the cheapest batch's wall time per frame, and apart from it the cheapest batch's CPU time of
-// the page's main thread (Chromium's ThreadTime), which like the native figure does not grow
-// while other programs take the cores.
+// The frame in the page, events through the upload to the canvas: the cheapest slice's wall
+// time per frame, and apart from it the cheapest span's CPU time of the page's main thread
+// (Chromium's ThreadTime), which like the native figure does not grow while other programs take
+// the cores.
 async function browserFrames(browser, url) {
   const times = {};
   const cpu = {};
@@ -83,19 +88,25 @@ async function browserFrames(browser, url) {
       }, w, h, scene, scroll);
       let best = Infinity;
       let bestCpu = Infinity;
-      for (let batch = 0; batch < 3; batch++) {
+      for (let span = 0; span < SPANS; span++) {
         const cpu0 = await threadMs();
-        const [n, wall] = await g.page.evaluate((scene, batchMs) => {
-          let n = 0;
-          const start = performance.now();
-          while (performance.now() - start < batchMs) {
-            Module._webTestBenchFrame(scene);
-            n++;
+        const [n, cheapest] = await g.page.evaluate((scene, slices, sliceMs) => {
+          let frames = 0;
+          let cheapest = Infinity;
+          for (let slice = 0; slice < slices; slice++) {
+            let n = 0;
+            const start = performance.now();
+            while (performance.now() - start < sliceMs) {
+              Module._webTestBenchFrame(scene);
+              n++;
+            }
+            cheapest = Math.min(cheapest, (performance.now() - start) / n);
+            frames += n;
           }
-          return [n, performance.now() - start];
-        }, scene, BATCH_MS / 3);
+          return [frames, cheapest];
+        }, scene, SLICES, BATCH_MS / SPANS / SLICES);
         bestCpu = Math.min(bestCpu, ((await threadMs()) - cpu0) / n);
-        best = Math.min(best, wall / n);
+        best = Math.min(best, cheapest);
       }
       times[`${name}/${w}x${h}`] = best;
       cpu[`${name}/${w}x${h}`] = bestCpu;
@@ -178,10 +189,12 @@ const siteServer = await serve(path.resolve(site));
 const testServer = await serve(path.resolve(testSite));
 try {
   const {times: web, cpu: webCpu} = await browserFrames(chromium.browser, testServer.url);
-  console.log('\nFrame time, events through the upload (ms per frame; best of 3 batches). Native:');
-  console.log('the game\'s CPU and the X server\'s; browser: wall time, and apart the CPU time of');
-  console.log('the page\'s main thread. "scroll" is the scrolling room, against the native');
-  console.log('scroll_frame_window_repaint.');
+  console.log('\nFrame time, events through the upload (ms per frame). Native: the game\'s CPU and');
+  console.log('the X server\'s, cheapest 2 ms batch. Browser: wall time, cheapest of ' +
+              `${SPANS * SLICES} slices of ${BATCH_MS / SPANS / SLICES} ms;`);
+  console.log(`browser CPU: the page's main thread, cheapest of ${SPANS} spans of ` +
+              `${BATCH_MS / SPANS} ms. "scroll" is the`);
+  console.log('scrolling room, against the native scroll_frame_window_repaint.');
   console.log('scene/canvas            native  browser  browser/native  browser CPU  CPU/native');
   for (const key of Object.keys(web)) {
     const n = nativeTimes[key];
