@@ -1,7 +1,9 @@
 // The browser build's benchmark (`make bench-web`), measured, never asserted:
 //  - the frame's time in headless Chromium at a 640 x 480 and a 1920 x 1080 canvas, for the
 //    scenes of bench/bench_frame.cpp, against the native frame of the same scene in the same run
-//    (quendravil_bench in a private Xvfb display, bench/run.sh);
+//    (quendravil_bench in a private Xvfb display, bench/run.sh); the scenes are the classroom's
+//    and the scrolling room's (bench/maps/scroll.tmx: the camera moves every frame, with parallax
+//    and animated tiles, against scroll_frame_window_repaint);
 //  - the frame pace over 60 seconds of scripted play on the site: frames late by more than one
 //    33 ms period, and the longest gap;
 //  - the time from the start of loading to the first frame on the canvas, on 127.0.0.1.
@@ -21,60 +23,97 @@ if (!site || !testSite || !nativeBuild) {
 const PLAY_SECONDS = Number(playArg || 60);
 const TICK_MS = 33;
 const SIZES = [[640, 480], [1920, 1080]];
-const SCENES = [['still', 0], ['typing', 1], ['repaint', 2]];
+// Name, scene of webTestBenchFrame, and whether the game plays the scrolling room.
+const SCENES = [
+  ['still', 0, false], ['typing', 1, false], ['repaint', 2, false], ['scroll', 3, true],
+];
 const BATCH_MS = 2000;
+// The scene's BATCH_MS are read in SPANS spans of CPU time, each of SLICES slices of wall time.
+// A slice is short, as the native benchmark's 2 ms batches are, so that the cheapest one is the
+// figure that other programs disturbed least, under load as on a quiet machine.
+const SPANS = 5;
+const SLICES = 20;
 const LOAD_RUNS = 5;
 const here = path.dirname(fileURLToPath(import.meta.url));
 
 function native() {
-  const filter = '^frame_window(_typing|_repaint)?/(640x480|1920x1080)$';
+  const filter = '^(scroll_)?frame_window(_typing|_repaint)?/(640x480|1920x1080)$';
   const out = execFileSync(path.join(here, 'run.sh'),
                            [nativeBuild, `--benchmark_filter=${filter}`, '--benchmark_format=json'],
                            {encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit']});
   const times = {};
-  for (const b of JSON.parse(out.slice(out.indexOf('{'))).benchmarks) {
-    const m = /^frame_window(?:_(typing|repaint))?\/(\d+x\d+)$/.exec(b.name);
+  // The report's object ends at the first closing brace in the first column; the map rooms'
+  // ratios and the room changes' own table follow it.
+  const start = out.indexOf('{');
+  const end = out.indexOf('\n}', start);
+  for (const b of JSON.parse(out.slice(start, end + 2)).benchmarks) {
+    const m = /^(scroll_)?frame_window(?:_(typing|repaint))?\/(\d+x\d+)$/.exec(b.name);
     if (m) {
       // The benchmark's own figure: the game's CPU and the X server's per frame.
       const ms = b.ms_per_frame ?? (b.time_unit === 'ms' ? b.real_time : b.real_time / 1e6);
-      times[`${m[1] || 'still'}/${m[2]}`] = ms;
+      times[`${m[1] ? 'scroll' : m[2] || 'still'}/${m[3]}`] = ms;
     }
   }
   return times;
 }
 
-// The frame in the page, events through the upload to the canvas, over batches of BATCH_MS.
+// The frame in the page, events through the upload to the canvas: the cheapest slice's wall
+// time per frame, and apart from it the cheapest span's CPU time of the page's main thread
+// (Chromium's ThreadTime), which like the native figure does not grow while other programs take
+// the cores.
 async function browserFrames(browser, url) {
   const times = {};
+  const cpu = {};
   for (const [w, h] of SIZES) {
-    for (const [name, scene] of SCENES) {
+    for (const [name, scene, scroll] of SCENES) {
       const g = await openGame(browser, url);
-      const ms = await g.page.evaluate((w, h, scene, batchMs) => {
-        Module._webTestStart();
+      const cdp = await g.page.target().createCDPSession();
+      await cdp.send('Performance.enable');
+      const threadMs = async () => {
+        const {metrics} = await cdp.send('Performance.getMetrics');
+        return 1000 * metrics.find((m) => m.name === 'ThreadTime').value;
+      };
+      await g.page.evaluate((w, h, scene, scroll) => {
+        if ((scroll ? Module._webTestStartScroll() : Module._webTestStart()) !== 0) {
+          throw new Error('the game did not start');
+        }
         Module._webTestWindow(w, h);
-        if (scene === 1) {
+        // The scrolling room's frame has the box open, as the native benchmark's has.
+        if (scene === 1 || scroll) {
           Module._webTestOpenDialogue();
         }
         for (let i = 0; i < 5; i++) {
           Module._webTestBenchFrame(scene);
         }
-        let best = Infinity;
-        for (let batch = 0; batch < 3; batch++) {
-          let n = 0;
-          const start = performance.now();
-          while (performance.now() - start < batchMs) {
-            Module._webTestBenchFrame(scene);
-            n++;
+      }, w, h, scene, scroll);
+      let best = Infinity;
+      let bestCpu = Infinity;
+      for (let span = 0; span < SPANS; span++) {
+        const cpu0 = await threadMs();
+        const [n, cheapest] = await g.page.evaluate((scene, slices, sliceMs) => {
+          let frames = 0;
+          let cheapest = Infinity;
+          for (let slice = 0; slice < slices; slice++) {
+            let n = 0;
+            const start = performance.now();
+            while (performance.now() - start < sliceMs) {
+              Module._webTestBenchFrame(scene);
+              n++;
+            }
+            cheapest = Math.min(cheapest, (performance.now() - start) / n);
+            frames += n;
           }
-          best = Math.min(best, (performance.now() - start) / n);
-        }
-        return best;
-      }, w, h, scene, BATCH_MS / 3);
-      times[`${name}/${w}x${h}`] = ms;
+          return [frames, cheapest];
+        }, scene, SLICES, BATCH_MS / SPANS / SLICES);
+        bestCpu = Math.min(bestCpu, ((await threadMs()) - cpu0) / n);
+        best = Math.min(best, cheapest);
+      }
+      times[`${name}/${w}x${h}`] = best;
+      cpu[`${name}/${w}x${h}`] = bestCpu;
       await g.page.close();
     }
   }
-  return times;
+  return {times, cpu};
 }
 
 // Scripted play on the site: walk every way, run, inspect, type through dialogues, switch the
@@ -149,14 +188,21 @@ const chromium = await launch();
 const siteServer = await serve(path.resolve(site));
 const testServer = await serve(path.resolve(testSite));
 try {
-  const web = await browserFrames(chromium.browser, testServer.url);
-  console.log('\nFrame time, events through the upload (ms per frame; best of 3 batches)');
-  console.log('scene/canvas            native  browser  browser/native');
+  const {times: web, cpu: webCpu} = await browserFrames(chromium.browser, testServer.url);
+  console.log('\nFrame time, events through the upload (ms per frame). Native: the game\'s CPU and');
+  console.log('the X server\'s, cheapest 2 ms batch. Browser: wall time, cheapest of ' +
+              `${SPANS * SLICES} slices of ${BATCH_MS / SPANS / SLICES} ms;`);
+  console.log(`browser CPU: the page's main thread, cheapest of ${SPANS} spans of ` +
+              `${BATCH_MS / SPANS} ms. "scroll" is the`);
+  console.log('scrolling room, against the native scroll_frame_window_repaint.');
+  console.log('scene/canvas            native  browser  browser/native  browser CPU  CPU/native');
   for (const key of Object.keys(web)) {
     const n = nativeTimes[key];
     const ratio = n ? (web[key] / n).toFixed(2) : '-';
+    const cpuRatio = n ? (webCpu[key] / n).toFixed(2) : '-';
     console.log(`${key.padEnd(22)} ${n ? n.toFixed(3).padStart(7) : '      -'}  ` +
-                `${web[key].toFixed(3).padStart(7)}  ${String(ratio).padStart(14)}`);
+                `${web[key].toFixed(3).padStart(7)}  ${String(ratio).padStart(14)}  ` +
+                `${webCpu[key].toFixed(3).padStart(11)}  ${String(cpuRatio).padStart(10)}`);
   }
   const pace = await play(chromium.browser, siteServer.url);
   console.log(`\n${PLAY_SECONDS} s of scripted play: ${pace.frames} frames (${pace.expected} ` +
@@ -167,7 +213,7 @@ try {
   console.log(`First frame on the canvas after ${load.median.toFixed(0)} ms (median of ` +
               `${LOAD_RUNS} loads; slowest ${load.worst.toFixed(0)} ms)`);
   fs.writeFileSync(path.join(path.resolve(testSite), 'web_bench.json'),
-                   JSON.stringify({native: nativeTimes, web, pace, load}, null, 2));
+                   JSON.stringify({native: nativeTimes, web, webCpu, pace, load}, null, 2));
 } finally {
   await siteServer.close();
   await testServer.close();

@@ -32,6 +32,8 @@ enum {
 };
 
 static_assert(CHUNKS_ACROSS <= 32, "a row of parts is one flag word");
+static_assert(CHUNK_WIDTH % MAP_BLOCK_SIZE == 0 && MAP_BLOCK_SIZE % CHUNK_HEIGHT == 0,
+              "a square lies in one column of parts, over whole parts");
 
 // What composes the pictures' parts when they first show, kept until the room is freed: the map
 // without its live tiles, its decoded pictures, and which parts are done.
@@ -97,7 +99,10 @@ static void takeOut(MapDesc* statics, int layer, int item);
 static std::vector<Group> groupLayers(Composer* c);
 static void composeGroup(Composer* c, const Group* g, bool base);
 static bool groupDraws(const Composer* c, const Group* g);
+static void keepSquares(MapRoom* r, MapPicture* p);
 static int composeChunk(MapRoom* r, int index, int cx, int cy);
+static void markSquares(MapRoom* r, int index, int cx, int cy);
+static bool squareShows(const SDL_Surface* s, int col, int row);
 static void packAtlas(Composer* c);
 static int axisExtent(float factor, float origin, int room, int view, int* first);
 
@@ -181,6 +186,7 @@ void FreeMapLayers(MapRoom* mapRoom) {
     SDL_FreeSurface(mapRoom->atlas);
     mapRoom->atlas = NULL;
     mapRoom->picturesLen = 0;
+    mapRoom->blockBits = 0;
     mapRoom->liveLen = 0;
     mapRoom->animationsLen = 0;
     mapRoom->framesLen = 0;
@@ -505,8 +511,8 @@ static void composeGroup(Composer* c, const Group* g, bool base) {
     const int roomW = c->map->width * c->map->tileWidth;
     const int roomH = c->map->height * c->map->tileHeight;
     MapPicture* p = &r->pictures[r->picturesLen];
-    *p = MapPicture{NULL,         0,        0,          g->parallaxX,
-                    g->parallaxY, g->above, r->liveLen, (int)g->live.size()};
+    *p = MapPicture{
+        NULL, 0, 0, g->parallaxX, g->parallaxY, g->above, r->liveLen, (int)g->live.size(), 0, 0, 0};
     int w = 0;
     int h = 0;
     MapParallaxExtent(g->parallaxX, g->parallaxY, r->parallaxOriginX, r->parallaxOriginY, roomW,
@@ -530,6 +536,9 @@ static void composeGroup(Composer* c, const Group* g, bool base) {
         c->failed = true;
     }
     r->composition->layers[r->picturesLen] = g->layers;
+    if (!c->failed && p->surface != NULL) {
+        keepSquares(r, p);
+    }
     std::copy(g->live.begin(), g->live.end(), r->live + r->liveLen);
     r->liveLen += (int)g->live.size();
     r->picturesLen++;
@@ -575,8 +584,69 @@ static int composeChunk(MapRoom* r, int index, int cx, int cy) {
     SDL_SetClipRect(s, NULL);
     if (err == 0) {
         SetFlag(&k->composed[index][cy], bit);
+        markSquares(r, index, cx, cy);
     }
     return err;
+}
+
+// Which squares of a picture show anything: a wholly transparent square leaves the screen as it
+// is, so a frame blits only the others. Every square counts as showing until the parts under it
+// are composed and it is found clear. A picture whose bits no longer fit in the room's is drawn
+// whole.
+static void keepSquares(MapRoom* r, MapPicture* p) {
+    const SDL_Surface* s = p->surface;
+    const int cols = (s->w + MAP_BLOCK_SIZE - 1) / MAP_BLOCK_SIZE;
+    const int rows = (s->h + MAP_BLOCK_SIZE - 1) / MAP_BLOCK_SIZE;
+    if (r->blockBits + cols * rows > MAP_BLOCK_BYTES * 8) {
+        return;
+    }
+    for (int bit = r->blockBits; bit < r->blockBits + cols * rows; bit++) {
+        r->blocks[bit / 8] = (Uint8)(r->blocks[bit / 8] | 1u << (bit % 8));
+    }
+    p->blockCols = cols;
+    p->blockRows = rows;
+    p->firstBlock = r->blockBits;
+    r->blockBits += cols * rows;
+}
+
+// After part (cx, cy) is composed: the squares of its row of squares whose parts are all composed
+// now are looked at once.
+static void markSquares(MapRoom* r, int index, int cx, int cy) {
+    const MapPicture* p = &r->pictures[index];
+    const SDL_Surface* s = p->surface;
+    if (p->blockCols == 0) {
+        return;
+    }
+    const int row = cy * CHUNK_HEIGHT / MAP_BLOCK_SIZE;
+    const int firstPart = row * MAP_BLOCK_SIZE / CHUNK_HEIGHT;
+    const int endPart = std::min((row + 1) * MAP_BLOCK_SIZE, s->h);
+    for (int part = firstPart; part * CHUNK_HEIGHT < endPart; part++) {
+        if (!CheckFlag(r->composition->composed[index][part], 1u << cx)) {
+            return;
+        }
+    }
+    const int firstCol = cx * CHUNK_WIDTH / MAP_BLOCK_SIZE;
+    const int endCol = std::min(p->blockCols, (cx + 1) * CHUNK_WIDTH / MAP_BLOCK_SIZE);
+    for (int col = firstCol; col < endCol; col++) {
+        if (!squareShows(s, col, row)) {
+            const int bit = p->firstBlock + row * p->blockCols + col;
+            r->blocks[bit / 8] = (Uint8)(r->blocks[bit / 8] & ~(1u << (bit % 8)));
+        }
+    }
+}
+
+static bool squareShows(const SDL_Surface* s, int col, int row) {
+    const int x0 = col * MAP_BLOCK_SIZE;
+    const int x1 = std::min(x0 + (int)MAP_BLOCK_SIZE, s->w);
+    const int y1 = std::min((row + 1) * (int)MAP_BLOCK_SIZE, s->h);
+    for (int y = row * MAP_BLOCK_SIZE; y < y1; y++) {
+        const Uint32* line =
+            (const Uint32*)((const Uint8*)s->pixels + (size_t)y * (size_t)s->pitch);
+        if (std::any_of(line + x0, line + x1, [](Uint32 px) { return (px >> 24) != 0; })) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Every frame's picture, painted as its layer paints it, on shelves of one atlas.

@@ -19,6 +19,8 @@ enum {
     MAP_MAX_ANIMATION_FRAMES = 2048, // frames of all of them together
     MAP_MAX_PICTURE_PIXELS = 4096,   // a composed picture's width and height
     MAP_ANIMATION_TICK_MS = 33,      // an animation's time per frame drawn: the frame period
+    MAP_BLOCK_SIZE = 32,             // side of the squares a picture is drawn by, in pixels
+    MAP_BLOCK_BYTES = 2048,          // a room's bits of which squares of its pictures show
 };
 
 // Static layers composed once, from the layers under or over the player that follow one another
@@ -34,6 +36,13 @@ typedef struct MapPicture {
     int above;     // 1 when drawn over the player
     int firstLive; // its layers' live tiles, drawn right after it: index into MapRoom.live
     int liveLen;
+    // Its squares of MAP_BLOCK_SIZE pixels from the top-left corner, row by row, one bit each in
+    // MapRoom.blocks from bit firstBlock: clear where the square is composed and every pixel of
+    // it wholly transparent. blockCols is 0 for a picture drawn whole, one that found no room
+    // left in MapRoom.blocks.
+    int blockCols;
+    int blockRows;
+    int firstBlock;
 } MapPicture;
 
 // One frame of an animation: its picture in the atlas, where it stands against the live tile's
@@ -81,6 +90,8 @@ typedef struct MapRoom {
     int animationsLen;
     MapAnimationFrame frames[MAP_MAX_ANIMATION_FRAMES];
     int framesLen;
+    Uint8 blocks[MAP_BLOCK_BYTES]; // the pictures' squares that show, MapPicture.firstBlock on
+    int blockBits;                 // bits used
     SDL_Surface* atlas;    // every frame's picture, painted as its layer; NULL without live tiles
     float parallaxOriginX; // the map's parallax origin, room pixels
     float parallaxOriginY;

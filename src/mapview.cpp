@@ -1,9 +1,11 @@
 // The world screen of a map room, drawn through the camera every frame. The static pictures are
 // blitted at the camera's (and their parallax's) offset, their part in view composed first if it
-// never showed, and only the animated tiles are drawn one by one, from the atlas, right after the
-// picture of their layer. Everything goes through the game's renderer, clipped to the room's
-// place on the screen.
+// never showed, leaving out their wholly transparent squares; only the animated tiles are drawn
+// one by one, from the atlas, right after the picture of their layer. Everything goes through
+// the game's renderer, clipped to the room's place on the screen.
 #include "mapview.h"
+
+#include <algorithm>
 
 #include "bitflag.h"
 #include "statusflag.h"
@@ -11,6 +13,8 @@
 
 static int drawPictures(MapRoom* r, int above, Camera camera, const int* shown,
                         SDL_Surface* screen);
+static int drawPicture(const MapRoom* r, const MapPicture* p, int x, int y, SDL_Surface* screen);
+static bool blockShows(const MapRoom* r, const MapPicture* p, int col, int row);
 static int drawLiveTiles(const MapRoom* r, const MapPicture* p, int dx, int dy, const int* shown,
                          SDL_Surface* screen);
 static void keepFirst(int* err, int result);
@@ -64,12 +68,53 @@ static int drawPictures(MapRoom* r, int above, Camera camera, const int* shown,
             const SDL_Rect& clip = screen->clip_rect;
             keepFirst(&err, ComposeMapPicture(r, i, clip.x - (p->x + dx), clip.y - (p->y + dy),
                                               clip.w, clip.h));
-            keepFirst(&err, BlitSurfaceCoords(p->surface, NULL, screen,
-                                              Vec2{(float)(p->x + dx), (float)(p->y + dy)}));
+            keepFirst(&err, drawPicture(r, p, p->x + dx, p->y + dy, screen));
         }
         keepFirst(&err, drawLiveTiles(r, p, dx, dy, shown, screen));
     }
     return err;
+}
+
+// The picture with its top-left corner at (x, y) on the screen. A wholly transparent pixel leaves
+// the screen as it is, so only the squares that show are blitted, a run of them along a row of
+// squares at a time, each to where the whole picture puts it; squares off the clip rectangle are
+// not visited.
+static int drawPicture(const MapRoom* r, const MapPicture* p, int x, int y, SDL_Surface* screen) {
+    if (p->blockCols == 0) {
+        return BlitSurfaceCoords(p->surface, NULL, screen, Vec2{(float)x, (float)y});
+    }
+    const SDL_Rect& clip = screen->clip_rect;
+    const int size = MAP_BLOCK_SIZE;
+    // Squares from the one holding the clip's first pixel to the one holding its last.
+    const int left = clip.x > x ? (clip.x - x) / size : 0;
+    const int top = clip.y > y ? (clip.y - y) / size : 0;
+    const int right = std::min(p->blockCols, (clip.x + clip.w - x + size - 1) / size);
+    const int bottom = std::min(p->blockRows, (clip.y + clip.h - y + size - 1) / size);
+    int err = 0;
+    for (int row = top; row < bottom; row++) {
+        int col = left;
+        while (col < right) {
+            if (!blockShows(r, p, col, row)) {
+                col++;
+                continue;
+            }
+            const int first = col;
+            while (col < right && blockShows(r, p, col, row)) {
+                col++;
+            }
+            SDL_Rect part = {(Sint16)(first * size), (Sint16)(row * size),
+                             (Uint16)((col - first) * size), (Uint16)size};
+            keepFirst(&err,
+                      BlitSurfaceCoords(p->surface, &part, screen,
+                                        Vec2{(float)(x + first * size), (float)(y + row * size)}));
+        }
+    }
+    return err;
+}
+
+static bool blockShows(const MapRoom* r, const MapPicture* p, int col, int row) {
+    const int bit = p->firstBlock + row * p->blockCols + col;
+    return (r->blocks[bit / 8] >> (bit % 8) & 1u) != 0;
 }
 
 // The picture's live tiles, each showing its animation's frame, moved as the picture is.

@@ -33,6 +33,10 @@ set_target_properties(quendravil_webtest PROPERTIES
   OUTPUT_NAME quendravil
   RUNTIME_OUTPUT_DIRECTORY ${QUENDRAVIL_WEBTEST_DIR}
   LINK_DEPENDS "${QUENDRAVIL_WEB_LINK_DEPENDS}")
+# It also carries the benchmark's maps (bench/maps/), for the browser's figure of the same frames.
+file(GLOB QUENDRAVIL_BENCH_MAPS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/maps/*)
+set_property(TARGET quendravil_webtest APPEND PROPERTY LINK_DEPENDS ${QUENDRAVIL_BENCH_MAPS})
 target_link_options(quendravil_webtest PRIVATE ${QUENDRAVIL_WEB_LINK_OPTIONS}
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/bench/maps@bench/maps"
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=FS)
 configure_file(${PROJECT_SOURCE_DIR}/web/index.html ${QUENDRAVIL_WEBTEST_DIR}/index.html COPYONLY)

@@ -167,6 +167,46 @@ TEST_F(MapCamera, WorldEqualsTheLayersDrawnAtTheView) {
     EXPECT_GT(st->camera.y, 112);
 }
 
+// A frame blits only the squares of a picture that show something. The far layer (factor 0.5)
+// is composed into a picture of the room's pixels that some view shows, moved back by the slide:
+// across, views 0 to 320 slide floor((v + 144) / 2), so it spans -72 to 408, 480 pixels; down,
+// views 0 to 144 slide floor((v + 112) / 2), so it spans -56 to 256, 312 pixels. Its 16-pixel
+// tiles in columns 0, 5, ... 25 and rows 1, 5, 9, 13 lie at picture x 72, 152, 232, 312, 392,
+// 472 and y 72, 136, 200, 264: in squares of 32 pixels, columns 2, 4 and 5, 7, 9 and 10, 12, 14
+// and rows 2, 4, 6, 8. The ground has no clear square and is drawn whole.
+TEST_F(MapCamera, PicturesSkipTheirWhollyTransparentSquares) {
+    // The game's own room, composed whole here: a square is known clear once the parts under it
+    // are composed.
+    MapRoom* room = const_cast<MapRoom*>(GetLiveMapRoom(st.get()));
+    ASSERT_NE(room, nullptr);
+    ASSERT_EQ(ComposeMapPictures(room), 0);
+    const MapPicture& ground = room->pictures[0];
+    ASSERT_GT(ground.blockCols, 0);
+    for (int bit = ground.firstBlock; bit < ground.firstBlock + ground.blockCols * ground.blockRows;
+         bit++) {
+        EXPECT_NE(room->blocks[bit / 8] >> (bit % 8) & 1, 0) << "the opaque ground's bit " << bit;
+    }
+    const MapPicture& far = room->pictures[1];
+    ASSERT_NE(far.surface, nullptr);
+    EXPECT_EQ(far.x, -72);
+    EXPECT_EQ(far.y, -56);
+    EXPECT_EQ(far.surface->w, 480);
+    EXPECT_EQ(far.surface->h, 312);
+    ASSERT_EQ(far.blockCols, 15);
+    ASSERT_EQ(far.blockRows, 10);
+    const bool showingCol[15] = {false, false, true, false, true, true,  false, true,
+                                 false, true,  true, false, true, false, true};
+    const bool showingRow[10] = {false, false, true, false, true, false, true, false, true, false};
+    for (int row = 0; row < far.blockRows; row++) {
+        for (int col = 0; col < far.blockCols; col++) {
+            const int bit = far.firstBlock + row * far.blockCols + col;
+            const bool shows = (room->blocks[bit / 8] >> (bit % 8) & 1) != 0;
+            EXPECT_EQ(shows, showingCol[col] && showingRow[row])
+                << "square (" << col << ", " << row << ")";
+        }
+    }
+}
+
 TEST_F(MapCamera, GizmosLieWhereTheirShapesAreOnTheScreen) {
     PushKey(SDLK_v, true);
     RunFrame(st.get());

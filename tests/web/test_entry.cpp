@@ -18,9 +18,20 @@ enum BenchScene {
     BENCH_STILL = 0,   // nothing: after its first frame nothing is copied or sent
     BENCH_TYPING = 1,  // the box types its longest message, and starts again when done
     BENCH_REPAINT = 2, // every frame copied whole into the window, as after a mode change
+    BENCH_SCROLL = 3,  // the player steps every frame, so the camera moves: a whole repaint too
 };
 
+// The benchmark's scrolling room, packed into this build at its path in the repository.
+constexpr const char* BENCH_SCROLL_MAP = "bench/maps/scroll.tmx";
+// The camera's path in BENCH_SCROLL, as in bench/bench_frame.cpp: back and forth on a diagonal.
+constexpr int SCROLL_LEG_FRAMES = 100;
+constexpr int SCROLL_START_X = 200;
+constexpr int SCROLL_START_Y = 150;
+constexpr int SCROLL_STEP_X = 7;
+constexpr int SCROLL_STEP_Y = 5;
+
 static GameState state;
+static int scrollStep = 0; // frames into BENCH_SCROLL's back-and-forth walk
 
 extern "C" {
 
@@ -30,6 +41,14 @@ EMSCRIPTEN_KEEPALIVE int webTestStart(void) {
 
 // n frames as the desktop tests run them: events, updates, drawing and the end of the frame,
 // without the frame's timing. The last frame's result.
+// The game started in the benchmark's scrolling room instead of the classroom.
+EMSCRIPTEN_KEEPALIVE int webTestStartScroll(void) {
+    if (SetGameMap(&state, BENCH_SCROLL_MAP) != 0) {
+        return 1;
+    }
+    return InitGame(&state);
+}
+
 EMSCRIPTEN_KEEPALIVE int webTestFrames(int n) {
     int err = 0;
     for (int i = 0; i < n; i++) {
@@ -64,6 +83,14 @@ EMSCRIPTEN_KEEPALIVE int webTestBenchFrame(int scene) {
         state.textbox.charsDrawn >= state.room.msgs[state.textbox.msgToDraw].msg.len) {
         state.textbox.charsDrawn = 0;
     } else if (scene == BENCH_REPAINT) {
+        SetFlag(&state.statusFlags, STATUS_WINDOW_RESIZED);
+    } else if (scene == BENCH_SCROLL) {
+        // The camera moves on both axes every frame; the player stays clear of the edges' clamps.
+        const int k =
+            scrollStep < SCROLL_LEG_FRAMES ? scrollStep : 2 * SCROLL_LEG_FRAMES - scrollStep;
+        scrollStep = (scrollStep + 1) % (2 * SCROLL_LEG_FRAMES);
+        state.player.pos = Vec2{(float)(SCROLL_START_X + SCROLL_STEP_X * k),
+                                (float)(SCROLL_START_Y + SCROLL_STEP_Y * k)};
         SetFlag(&state.statusFlags, STATUS_WINDOW_RESIZED);
     }
     return webTestFrames(1);
