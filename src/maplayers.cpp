@@ -32,7 +32,8 @@ enum {
 };
 
 static_assert(CHUNKS_ACROSS <= 32, "a row of parts is one flag word");
-static_assert(CHUNK_WIDTH % MAP_BLOCK_SIZE == 0 && MAP_BLOCK_SIZE % CHUNK_HEIGHT == 0,
+static_assert((int)CHUNK_WIDTH % (int)MAP_BLOCK_SIZE == 0 &&
+                  (int)MAP_BLOCK_SIZE % (int)CHUNK_HEIGHT == 0,
               "a square lies in one column of parts, over whole parts");
 
 // What composes the pictures' parts when they first show, kept until the room is freed: the map
