@@ -429,7 +429,7 @@ SDL_Surface* CreateMapSurfaceLazy(int width, int height, void** pixels) {
     // on a page, so a part as wide as a page's pixels costs one page a row.
     void* memory = std::calloc((size_t)width * (size_t)height * sizeof(Uint32) + MAP_PAGE_BYTES, 1);
     if (memory == NULL) {
-        SDL_OutOfMemory();
+        SDL_SetError("CreateMapSurfaceLazy: out of memory for %d x %d pixels", width, height);
         return NULL;
     }
     const uintptr_t start =
