@@ -630,7 +630,6 @@ static void addInteractable(Builder* b, const MapDesc* map, const MapObject* o, 
     // chain1 ... chainN, each N once; the numbers must run without a gap from 1.
     const MapProperty* chains[MAX_INTERACTABLE_CHECKS + 1] = {};
     int highest = 0;
-    int given = 0;
     for (const MapProperty& p : o->properties) {
         if (p.name.rfind("chain", 0) != 0 || p.name.size() < 6 || p.name[5] < '1' ||
             p.name[5] > '9' || p.name.find_first_not_of("0123456789", 5) != std::string::npos) {
@@ -641,7 +640,6 @@ static void addInteractable(Builder* b, const MapDesc* map, const MapObject* o, 
             continue;
         }
         const int n = p.name.size() > 7 ? 1000 : std::stoi(p.name.substr(5));
-        given++;
         highest = n > highest ? n : highest;
         if (n <= MAX_INTERACTABLE_CHECKS) {
             chains[n] = &p;
@@ -658,7 +656,6 @@ static void addInteractable(Builder* b, const MapDesc* map, const MapObject* o, 
             return;
         }
     }
-    (void)given;
     if (w->failed) {
         return;
     }
