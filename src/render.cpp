@@ -341,9 +341,19 @@ int RenderDarken(SDL_Surface* dst, int eighths) {
 // Pixels the renderer may read and write directly: no lock needed, none held, not on a card.
 // SDL 1.2's SDL_MUSTLOCK asks the same flags (and a video-memory offset, which only hardware
 // surfaces have); the browser's SDL headers define that macro as 1 for every surface.
+// A flag counts only with all of its bits: the browser's headers give SDL_HWSURFACE two, one of
+// them SDL_PREALLOC's, which a picture borrowing its pixels carries.
 static bool inMemory(const SDL_Surface* s) {
-    return s != NULL && s->pixels != NULL && s->format != NULL && s->locked == 0 &&
-           (s->flags & (SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RLEACCEL)) == 0;
+    if (s == NULL || s->pixels == NULL || s->format == NULL || s->locked != 0) {
+        return false;
+    }
+    const Uint32 elsewhere[] = {SDL_HWSURFACE, SDL_ASYNCBLIT, SDL_RLEACCEL};
+    for (const Uint32 flag : elsewhere) {
+        if ((s->flags & flag) == flag) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Rows are read and written in one pass each; SDL's row by row order would differ on shared
