@@ -4,7 +4,9 @@
 // are computed once and repeated, and opaque or empty runs of a picture are copied or skipped.
 #include "render.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "pixels.h"
 #if defined(__SSE2__)
@@ -348,12 +350,8 @@ static bool inMemory(const SDL_Surface* s) {
         return false;
     }
     const Uint32 elsewhere[] = {SDL_HWSURFACE, SDL_ASYNCBLIT, SDL_RLEACCEL};
-    for (const Uint32 flag : elsewhere) {
-        if ((s->flags & flag) == flag) {
-            return false;
-        }
-    }
-    return true;
+    return std::none_of(std::begin(elsewhere), std::end(elsewhere),
+                        [s](Uint32 flag) { return (s->flags & flag) == flag; });
 }
 
 // Rows are read and written in one pass each; SDL's row by row order would differ on shared

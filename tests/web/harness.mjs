@@ -7,6 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
+import {after, before} from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 const CHROMIUM = process.env.QUENDRAVIL_CHROMIUM || '/usr/bin/chromium';
@@ -64,6 +65,21 @@ export async function launch() {
       fs.rmSync(profile, {recursive: true, force: true});
     },
   };
+}
+
+// Chromium and a server of root for the tests of one file: started before the first, closed after
+// the last. The fields are set once the tests run.
+export function siteUnderTest(root) {
+  const web = {chromium: null, site: null};
+  before(async () => {
+    web.chromium = await launch();
+    web.site = await serve(root);
+  });
+  after(async () => {
+    await web.site?.close();
+    await web.chromium?.close();
+  });
+  return web;
 }
 
 // The page with its console lines, which the game writes through console.log, and its errors.

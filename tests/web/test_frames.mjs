@@ -5,9 +5,9 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import {after, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 
-import {canvasRGBA, launch, openGame, readPng, rgbOf, serve, writePng}
+import {canvasRGBA, openGame, readPng, rgbOf, siteUnderTest, writePng}
   from './harness.mjs';
 
 const TEST_SITE = process.env.QUENDRAVIL_WEB_TEST_SITE;
@@ -17,22 +17,11 @@ assert.ok(TEST_SITE, 'QUENDRAVIL_WEB_TEST_SITE names the test build (make web-te
 assert.ok(SOURCE, 'QUENDRAVIL_SOURCE_DIR names the project, for tests/golden/');
 assert.ok(PICTURES_JSON, 'QUENDRAVIL_PICTURES_JSON names the picture table the build writes');
 
-let chromium;
-let site;
-
-before(async () => {
-  chromium = await launch();
-  site = await serve(TEST_SITE);
-});
-
-after(async () => {
-  await site?.close();
-  await chromium?.close();
-});
+const web = siteUnderTest(TEST_SITE);
 
 // The test build's page, its game started (with the named pictures taken out first).
 async function started({without = []} = {}) {
-  const g = await openGame(chromium.browser, site.url);
+  const g = await openGame(web.chromium.browser, web.site.url);
   const result = await g.page.evaluate((files) => {
     for (const f of files) {
       Module.FS.unlink(f);

@@ -4,29 +4,18 @@
 // room named in the address (index.html?room=PATH), loaded or refused.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import {after, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 
-import {canvasRGBA, launch, openGame, openPage, position, readPng, rgbOf, serve, sleep, waitForLine,
-  walkUntil, walkUntilStopped, WAIT_MS} from './harness.mjs';
+import {canvasRGBA, openGame, openPage, position, readPng, rgbOf, serve, siteUnderTest, sleep,
+  waitForLine, walkUntil, walkUntilStopped, WAIT_MS} from './harness.mjs';
 
 const SITE = process.env.QUENDRAVIL_WEB_SITE;
 assert.ok(SITE, 'QUENDRAVIL_WEB_SITE names the built site (make web)');
 
-let chromium;
-let site;
-
-before(async () => {
-  chromium = await launch();
-  site = await serve(SITE);
-});
-
-after(async () => {
-  await site?.close();
-  await chromium?.close();
-});
+const web = siteUnderTest(SITE);
 
 async function game(options) {
-  const g = await openGame(chromium.browser, site.url, options);
+  const g = await openGame(web.chromium.browser, web.site.url, options);
   await waitForLine(g, /^setVideoRes: Changing screen resolution to 640 x 480$/);
   return g;
 }
@@ -341,7 +330,7 @@ describe('the game in the page', () => {
 
 describe('the page without the game', () => {
   test('a browser without WebAssembly is told so', async () => {
-    const g = await openPage(chromium.browser, site.url,
+    const g = await openPage(web.chromium.browser, web.site.url,
                              {beforeLoad: () => { delete globalThis.WebAssembly; }});
     await g.page.waitForSelector('#status.error', {timeout: WAIT_MS});
     assert.match(await statusText(g.page), /no WebAssembly/);
@@ -352,7 +341,7 @@ describe('the page without the game', () => {
     test(`a ${lost} that fails to download gives the page's message`, async () => {
       const broken = await serve(SITE, [lost]);
       try {
-        const g = await openPage(chromium.browser, broken.url);
+        const g = await openPage(web.chromium.browser, broken.url);
         await g.page.waitForSelector('#status.error', {timeout: WAIT_MS});
         assert.match(await statusText(g.page), /could not be loaded|could not start/);
         await g.page.close();
@@ -389,7 +378,7 @@ describe('a room named in the address', () => {
   for (const query of ['?room=res/rooms/classroom.tmj', '?room=',
     '?room=res%2Frooms%2Fclassroom.tmj']) {
     test(`${query} shows the classroom's first frame, and the player at its start`, async () => {
-      const g = await openGame(chromium.browser, site.url + query);
+      const g = await openGame(web.chromium.browser, web.site.url + query);
       await waitForLine(g, /^setVideoRes: Changing screen resolution to 640 x 480$/);
       let last = -1;
       const end = Date.now() + WAIT_MS;
@@ -427,7 +416,7 @@ describe('a room named in the address', () => {
   ];
   for (const [what, query, file, beforeLoad] of refused) {
     test(`${what} shows its error lines in the status line, and no game starts`, async () => {
-      const g = await openPage(chromium.browser, site.url + query, {beforeLoad});
+      const g = await openPage(web.chromium.browser, web.site.url + query, {beforeLoad});
       await g.page.waitForSelector('#status.error', {timeout: WAIT_MS});
       const text = await statusText(g.page);
       const lines = text.split('\n');
