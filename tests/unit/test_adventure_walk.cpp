@@ -1,7 +1,8 @@
 // The walk through every door of the example adventure (tests/golden/adventure/walk.txt),
-// played headless frame by frame: once the player has settled after each door's fade, the window
-// must equal the arrival's golden frame. QUENDRAVIL_GOLDEN_UPDATE=1 (make golden) writes the
-// frames instead; the Linux, Wine and browser drivers of the same walk compare with them.
+// played headless frame by frame: when each door's fade ends the window must equal the arrival's
+// golden frame, and once the player has settled, its settled frame. QUENDRAVIL_GOLDEN_UPDATE=1
+// (make golden) writes the frames instead; the Linux, Wine and browser drivers of the same walk,
+// which cannot count frames, compare with the settled ones.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,7 +31,9 @@ namespace {
 
 // Frames a walk or a door may take before the walk is called lost.
 constexpr int MAX_STEP_FRAMES = 600;
-// Frames after the fade's end until the golden one. The passage freezes the walking animation
+// The settled frame of arrival NAME is NAME_settled.png.
+constexpr const char* SETTLED_SUFFIX = "_settled";
+// Frames after the fade's end until the settled one. The passage freezes the walking animation
 // wherever the door caught it; standing still, the player shows the rest frame from the fifth
 // frame on, whatever the walk before. A driver in real time cannot count the frames of a walk,
 // but it can wait for this one.
@@ -157,20 +160,44 @@ bool Passed(const GameState* st, const Step& s) {
     return s.op == '<' ? v < s.value : v > s.value;
 }
 
-TEST(AdventureWalk, EveryArrivalShowsItsGoldenFrameOnceThePlayerHasSettled) {
-    std::string map;
-    const std::vector<Step> steps = ReadWalk(&map);
-    ASSERT_FALSE(map.empty());
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-    }
-    ASSERT_NE(SDL_SetVideoMode(640, 480, 32, 0), nullptr);
+// Which frame of each arrival a walk compares: when the fade ends (NAME.png), or once the
+// player has settled after it (NAME_settled.png). The settling frames change the walking
+// animation the next door catches, so each kind is a walk of its own.
+struct Arrivals {
+    const char* label;
+    const char* suffix;
+    int framesAfterFade;
+};
+
+// What one arrival showed.
+struct Arrival {
+    std::string golden;
+    Vec2 pos;
+    Uint32 animFrame;
+    long differing;
+};
+
+// What a walk did; lost says where it went wrong, if it did. Reported once the game's output is
+// no longer captured, so that the test's own messages are seen.
+struct WalkRecord {
+    std::vector<Arrival> arrivals;
+    std::string lost;
+    std::string out;
+};
+
+void PlayWalk(const std::vector<Step>& steps, const std::string& map, const Arrivals& kind,
+              WalkRecord* record) {
     std::unique_ptr<GameState> st(new GameState());
-    ASSERT_EQ(SetGameMap(st.get(), map.c_str()), 0);
+    if (SetGameMap(st.get(), map.c_str()) != 0) {
+        record->lost = "the walk's map did not load";
+        return;
+    }
     testing::internal::CaptureStdout();
-    ASSERT_EQ(InitGame(st.get()), 0);
-    int arrivals = 0;
-    for (const Step& s : steps) {
+    if (InitGame(st.get()) != 0) {
+        record->lost = "the game did not start";
+    }
+    for (size_t n = 0; n < steps.size() && record->lost.empty(); n++) {
+        const Step& s = steps[n];
         if (s.kind == "noclip") {
             PushKey(SDLK_LEFTBRACKET, true);
             PushKey(SDLK_LEFTBRACKET, false);
@@ -184,8 +211,10 @@ TEST(AdventureWalk, EveryArrivalShowsItsGoldenFrameOnceThePlayerHasSettled) {
                 RunFrame(st.get());
             }
             PushKey(s.key, false);
-            ASSERT_TRUE(Passed(st.get(), s))
-                << "the walk " << s.axis << " " << s.op << " " << s.value << " did not get there";
+            if (!Passed(st.get(), s)) {
+                record->lost = "the walk " + std::string(1, s.axis) + " " + s.op + " " +
+                               std::to_string(s.value) + " did not get there";
+            }
             continue;
         }
         // The frame in which the door fires is the passage's first (m = 7); the room changes
@@ -195,7 +224,10 @@ TEST(AdventureWalk, EveryArrivalShowsItsGoldenFrameOnceThePlayerHasSettled) {
         while (st->map.passage.frame == 0 && frames++ < MAX_STEP_FRAMES) {
             RunFrame(st.get());
         }
-        ASSERT_NE(st->map.passage.frame, 0) << "no door fired on the way to " << s.golden;
+        if (st->map.passage.frame == 0) {
+            record->lost = "no door fired on the way to " + s.golden;
+            break;
+        }
         for (int i = 1; i < DOOR_FADE_FRAMES; i++) {
             RunFrame(st.get());
         }
@@ -203,39 +235,74 @@ TEST(AdventureWalk, EveryArrivalShowsItsGoldenFrameOnceThePlayerHasSettled) {
         for (int i = 0; i < DOOR_FADE_FRAMES; i++) {
             RunFrame(st.get());
         }
-        ASSERT_EQ(st->map.passage.frame, 0) << "the fade has not ended at " << s.golden;
-        for (int i = 0; i < SETTLE_FRAMES; i++) {
+        if (st->map.passage.frame != 0) {
+            record->lost = "the fade has not ended at " + s.golden;
+            break;
+        }
+        for (int i = 0; i < kind.framesAfterFade; i++) {
             RunFrame(st.get());
         }
-        // Nothing moved the player from the arrival point, and the walk no longer shows.
-        EXPECT_EQ(st->player.pos.x, s.arrival.x) << s.golden;
-        EXPECT_EQ(st->player.pos.y, s.arrival.y) << s.golden;
-        EXPECT_EQ(st->player.animFrame, 0u) << s.golden;
-        EXPECT_EQ(CompareWithGolden(st->screen, s.golden), 0)
-            << "rows differ from tests/golden/adventure/" << s.golden
-            << ".png (-1: none written yet; "
-            << "the frame is beside the build)";
-        arrivals++;
+        const std::string golden = s.golden + kind.suffix;
+        record->arrivals.push_back(Arrival{golden, st->player.pos, st->player.animFrame,
+                                           CompareWithGolden(st->screen, golden)});
     }
-    const std::string out = testing::internal::GetCapturedStdout();
+    record->out = testing::internal::GetCapturedStdout();
     FreeGame(st.get());
-    EXPECT_EQ(arrivals, 8);
+}
+
+class AdventureWalk : public testing::TestWithParam<Arrivals> {};
+
+TEST_P(AdventureWalk, EveryArrivalShowsItsGoldenFrame) {
+    std::string map;
+    const std::vector<Step> steps = ReadWalk(&map);
+    ASSERT_FALSE(map.empty());
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    }
+    ASSERT_NE(SDL_SetVideoMode(640, 480, 32, 0), nullptr);
+    WalkRecord record;
+    PlayWalk(steps, map, GetParam(), &record);
+    ASSERT_EQ(record.lost, "") << record.out;
+    const bool settled = GetParam().framesAfterFade >= SETTLE_FRAMES;
+    size_t arrival = 0;
+    for (const Step& s : steps) {
+        if (s.kind != "door") {
+            continue;
+        }
+        ASSERT_LT(arrival, record.arrivals.size());
+        const Arrival& got = record.arrivals[arrival++];
+        // Nothing moved the player from the arrival point; settled, the walk no longer shows.
+        EXPECT_EQ(got.pos.x, s.arrival.x) << got.golden;
+        EXPECT_EQ(got.pos.y, s.arrival.y) << got.golden;
+        if (settled) {
+            EXPECT_EQ(got.animFrame, 0u) << got.golden;
+        }
+        EXPECT_EQ(got.differing, 0) << "rows differ from tests/golden/adventure/" << got.golden
+                                    << ".png (-1: none written yet; the frame is beside the build)";
+    }
+    EXPECT_EQ(record.arrivals.size(), 8u);
     // Every door printed its line, in the walk's order.
     size_t at = 0;
-    int doors = 0;
-    while ((at = out.find("Door: entering ", at)) != std::string::npos) {
+    size_t doors = 0;
+    while ((at = record.out.find("Door: entering ", at)) != std::string::npos) {
         doors++;
         at++;
     }
-    EXPECT_EQ(doors, arrivals);
+    EXPECT_EQ(doors, record.arrivals.size());
     at = 0;
     for (const Step& s : steps) {
         if (s.kind == "door") {
-            at = out.find(s.line, at);
-            ASSERT_NE(at, std::string::npos) << "no door line ending " << s.line << out;
+            at = record.out.find(s.line, at);
+            ASSERT_NE(at, std::string::npos) << "no door line ending " << s.line << record.out;
             at += s.line.size();
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, AdventureWalk,
+    testing::Values(Arrivals{"WhenTheFadeEnds", "", 0},
+                    Arrivals{"OnceThePlayerHasSettled", SETTLED_SUFFIX, SETTLE_FRAMES}),
+    [](const testing::TestParamInfo<Arrivals>& info) { return std::string(info.param.label); });
 
 } // namespace
