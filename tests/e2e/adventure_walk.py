@@ -94,8 +94,8 @@ def window_planes(g):
     image = XwdImage(data)
     n = image.bytes_per_pixel
     line = image.width * n
-    pixels = b"".join(image.data[image.start + y * image.bytes_per_line:][:line]
-                      for y in range(image.height))
+    rows = (image.start + y * image.bytes_per_line for y in range(image.height))
+    pixels = b"".join(image.data[at:at + line] for at in rows)
     planes = []
     for shift, mask in zip(image.shifts, image.masks):
         assert shift % 8 == 0 and mask >> shift == 0xFF, f"unexpected colour masks {image.masks}"
@@ -216,9 +216,11 @@ class Walker:
                              f"{moved}; the window is in {out}")
 
 
-def play_walk(g, line_timeout=10):
+def play_walk(g, line_timeout=10, frames=True):
     """Plays the whole walk in the running game g (started on the walk's map, its window
-    focused); returns the names of the golden frames it matched, in order."""
+    focused); returns the arrivals' names, in order. With frames, each arrival must show its
+    settled golden frame; without, the doors, their lines and the arrival points are checked
+    alone."""
     _, steps = read_walk()
     walker = Walker(g, line_timeout)
     matched = []
@@ -232,7 +234,8 @@ def play_walk(g, line_timeout=10):
             _, key, arrival, file, to, name = step
             golden = Golden(name + SETTLED_SUFFIX)
             walker.door(key, arrival, file, to)
-            walker.arrival(golden, arrival)
+            if frames:
+                walker.arrival(golden, arrival)
             matched.append(name)
     assert not walker.doors, walker.doors
     return matched

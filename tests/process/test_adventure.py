@@ -5,6 +5,8 @@ import re
 import subprocess
 import sys
 
+from harness import run_cases
+
 EXE = sys.argv[1]
 FOLDER = "res/adventure"
 ROOMS = sorted(f for f in os.listdir(FOLDER) if f.endswith((".tmx", ".tmj")))
@@ -26,15 +28,6 @@ def rooms_in_both_formats():
     assert any(r.endswith(".tmj") for r in ROOMS), ROOMS
 
 
-passed = failed = 0
-for name, fn in [("three rooms or more, the first one start.tmx, in both formats", rooms_in_both_formats)] + \
-        [(f"--check {room}, without video", lambda room=room: check(room)) for room in ROOMS]:
-    try:
-        fn()
-        print(f"[  PASSED ] {name}")
-        passed += 1
-    except AssertionError as e:
-        print(f"[  FAILED ] {name}: {e}")
-        failed += 1
-print(f"{passed} passed, {failed} failed")
-sys.exit(1 if failed else 0)
+run_cases([("three rooms or more, the first one start.tmx, in both formats",
+            rooms_in_both_formats)] +
+          [(f"--check {room}, without video", lambda room=room: check(room)) for room in ROOMS])

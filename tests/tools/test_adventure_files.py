@@ -8,12 +8,14 @@ import subprocess
 import sys
 import tempfile
 
+from harness import run_cases
+
 SOURCE = sys.argv[1]
 FOLDER = os.path.join(SOURCE, "res", "adventure")
 
 
-def export(kind, src, dst, fmt):
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=tempfile.mkdtemp())
+def export(kind, src, dst, fmt, runtime):
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=runtime)
     args = ["tiled", f"--export-{kind}"] + ([fmt] if fmt else []) + [src, dst]
     r = subprocess.run(args, env=env, capture_output=True, text=True, timeout=120)
     assert r.returncode == 0 and os.path.isfile(dst), (args, r.returncode, r.stderr)
@@ -27,7 +29,9 @@ def same_after_tiled(name):
         _, ext = os.path.splitext(name)
         out = os.path.join(copy, f"saved-{name}")
         kind = "tileset" if ext == ".tsx" else "map"
-        export(kind, os.path.join(copy, name), out, "json" if ext == ".tmj" else None)
+        runtime = os.path.join(work, "runtime")
+        os.mkdir(runtime, 0o700)
+        export(kind, os.path.join(copy, name), out, "json" if ext == ".tmj" else None, runtime)
         with open(os.path.join(copy, name), "rb") as a, open(out, "rb") as b:
             assert a.read() == b.read(), f"{name} differs once saved by Tiled"
     finally:
@@ -35,14 +39,6 @@ def same_after_tiled(name):
 
 
 FILES = sorted(f for f in os.listdir(FOLDER) if f.endswith((".tmx", ".tmj", ".tsx")))
-passed = failed = 0
-for name in FILES:
-    try:
-        same_after_tiled(name)
-        print(f"[  PASSED ] {name} as Tiled writes it")
-        passed += 1
-    except AssertionError as e:
-        print(f"[  FAILED ] {name}: {e}")
-        failed += 1
-print(f"{passed} passed, {failed} failed")
-sys.exit(1 if failed or not FILES else 0)
+assert FILES, f"no map or tileset in {FOLDER}"
+run_cases([(f"{name} as Tiled writes it", lambda name=name: same_after_tiled(name))
+           for name in FILES])

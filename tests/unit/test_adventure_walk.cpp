@@ -5,27 +5,16 @@
 // which cannot count frames, compare with the settled ones.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "SDL_stbimage.h"
 #include "door.h"
 #include "game.h"
+#include "golden_frame.h"
 #include "support.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -78,6 +67,10 @@ std::vector<Step> ReadWalk(std::string* map) {
         for (std::string word; words >> word;) {
             w.push_back(word);
         }
+        if (w.empty()) {
+            ADD_FAILURE() << "a line of spaces alone";
+            continue;
+        }
         Step s;
         s.kind = w[0];
         if (s.kind == "map" && w.size() == 2) {
@@ -89,6 +82,7 @@ std::vector<Step> ReadWalk(std::string* map) {
             s.axis = w[2][0];
             s.op = w[3][0];
             s.value = std::stof(w[4]);
+            EXPECT_TRUE((w[2] == "x" || w[2] == "y") && (w[3] == "<" || w[3] == ">")) << line;
         } else if (s.kind == "door" && w.size() >= 7) {
             s.key = KeyNamed(w[1]);
             s.arrival = Vec2{std::stof(w[2]), std::stof(w[3])};
@@ -105,54 +99,6 @@ std::vector<Step> ReadWalk(std::string* map) {
         steps.push_back(s);
     }
     return steps;
-}
-
-std::vector<unsigned char> WindowRGB(SDL_Surface* s) {
-    std::vector<unsigned char> rgb((size_t)s->w * s->h * 3);
-    for (int y = 0; y < s->h; y++) {
-        for (int x = 0; x < s->w; x++) {
-            const Uint32 c = GetRGB(s, x, y);
-            const size_t i = ((size_t)y * s->w + x) * 3;
-            rgb[i] = (unsigned char)(c >> 16);
-            rgb[i + 1] = (unsigned char)(c >> 8);
-            rgb[i + 2] = (unsigned char)c;
-        }
-    }
-    return rgb;
-}
-
-// The window against tests/golden/NAME.png: the number of pixels that differ, or -1 without
-// the reference. With QUENDRAVIL_GOLDEN_UPDATE=1 the reference is written and 0 returned.
-long CompareWithGolden(SDL_Surface* screen, const std::string& name) {
-    const std::vector<unsigned char> actual = WindowRGB(screen);
-    const std::string ref = SourcePath(("tests/golden/adventure/" + name + ".png").c_str());
-    const char* update = getenv("QUENDRAVIL_GOLDEN_UPDATE");
-    if (update != nullptr && std::string(update) == "1") {
-        stbi_write_png(ref.c_str(), screen->w, screen->h, 3, actual.data(), screen->w * 3);
-        return 0;
-    }
-    SDL_Surface* expected = STBIMG_Load(ref.c_str());
-    if (expected == nullptr) {
-        return -1;
-    }
-    long differing = 0;
-    if (expected->w != screen->w || expected->h != screen->h ||
-        expected->format->BytesPerPixel != 3) {
-        differing = (long)screen->w * screen->h;
-    } else {
-        for (int y = 0; y < screen->h; y++) {
-            const unsigned char* row = (const unsigned char*)expected->pixels + y * expected->pitch;
-            differing +=
-                memcmp(row, &actual[(size_t)y * screen->w * 3], (size_t)screen->w * 3) != 0 ? 1 : 0;
-        }
-    }
-    SDL_FreeSurface(expected);
-    if (differing != 0) {
-        const std::string out =
-            std::string(QUENDRAVIL_BINARY_DIR) + "/golden-actual-" + name + ".png";
-        stbi_write_png(out.c_str(), screen->w, screen->h, 3, actual.data(), screen->w * 3);
-    }
-    return differing;
 }
 
 bool Passed(const GameState* st, const Step& s) {
@@ -174,7 +120,7 @@ struct Arrival {
     std::string golden;
     Vec2 pos;
     Uint32 animFrame;
-    long differing;
+    std::string problem; // with its golden frame; empty when equal
 };
 
 // What a walk did; lost says where it went wrong, if it did. Reported once the game's output is
@@ -243,8 +189,11 @@ void PlayWalk(const std::vector<Step>& steps, const std::string& map, const Arri
             RunFrame(st.get());
         }
         const std::string golden = s.golden + kind.suffix;
-        record->arrivals.push_back(Arrival{golden, st->player.pos, st->player.animFrame,
-                                           CompareWithGolden(st->screen, golden)});
+        const std::string ref = SourcePath(("tests/golden/adventure/" + golden + ".png").c_str());
+        record->arrivals.push_back(
+            Arrival{golden, st->player.pos, st->player.animFrame,
+                    CompareWithGolden(SurfaceRGB(st->screen), st->screen->w, st->screen->h, ref,
+                                      "adventure-" + golden)});
     }
     record->out = testing::internal::GetCapturedStdout();
     FreeGame(st.get());
@@ -277,8 +226,7 @@ TEST_P(AdventureWalk, EveryArrivalShowsItsGoldenFrame) {
         if (settled) {
             EXPECT_EQ(got.animFrame, 0u) << got.golden;
         }
-        EXPECT_EQ(got.differing, 0) << "rows differ from tests/golden/adventure/" << got.golden
-                                    << ".png (-1: none written yet; the frame is beside the build)";
+        EXPECT_EQ(got.problem, "") << got.golden;
     }
     EXPECT_EQ(record.arrivals.size(), 8u);
     // Every door printed its line, in the walk's order.

@@ -15,24 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "SDL_stbimage.h"
 #include "bitflag.h"
 #include "door.h"
 #include "game.h"
+#include "golden_frame.h"
 #include "player.h"
 #include "render.h"
 #include "statusflag.h"
 #include "support.h"
-
-// The references are written with stb's PNG writer; its own code is not held to our warnings.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -570,20 +560,6 @@ TEST_F(DoorPlay, AFailedF6ChangesNothing) {
 
 // ---- Golden frames of the fade ----
 
-std::vector<unsigned char> WindowRGB(SDL_Surface* s) {
-    std::vector<unsigned char> rgb((size_t)s->w * s->h * 3);
-    for (int y = 0; y < s->h; y++) {
-        for (int x = 0; x < s->w; x++) {
-            const Uint32 c = GetRGB(s, x, y);
-            const size_t i = ((size_t)y * s->w + x) * 3;
-            rgb[i] = (unsigned char)(c >> 16);
-            rgb[i + 1] = (unsigned char)(c >> 8);
-            rgb[i + 2] = (unsigned char)c;
-        }
-    }
-    return rgb;
-}
-
 struct FadeScene {
     const char* name;
     int frames; // with right held from the start in the hall
@@ -601,13 +577,13 @@ TEST_P(DoorGolden, HalfwayFrameMatchesItsReferenceAndHalvesTheFullPicture) {
     // The frame drawn last was the passage's frame 4 or 12; the end of the frame moved it on.
     ASSERT_EQ(Passage().frame, scene.passageFrame + 1);
     ASSERT_EQ(Room(), scene.room);
-    const std::vector<unsigned char> faded = WindowRGB(st->screen);
+    const std::vector<unsigned char> faded = SurfaceRGB(st->screen);
 
     // The same scene drawn whole: every channel of the faded frame is its half, rounded down.
     const DoorPassage passage = st->map.passage;
     st->map.passage.frame = 0;
     ASSERT_EQ(drawGame(st.get()), 0);
-    const std::vector<unsigned char> whole = WindowRGB(st->screen);
+    const std::vector<unsigned char> whole = SurfaceRGB(st->screen);
     st->map.passage = passage;
     size_t wrong = 0;
     for (size_t i = 0; i < whole.size(); i++) {
@@ -617,31 +593,7 @@ TEST_P(DoorGolden, HalfwayFrameMatchesItsReferenceAndHalvesTheFullPicture) {
 
     const std::string ref =
         SourcePath((std::string("tests/golden/maps/") + scene.name + ".png").c_str());
-    const int w = st->screen->w;
-    const int h = st->screen->h;
-    const char* update = getenv("QUENDRAVIL_GOLDEN_UPDATE");
-    if (update != nullptr && std::string(update) == "1") {
-        ASSERT_NE(stbi_write_png(ref.c_str(), w, h, 3, faded.data(), w * 3), 0) << ref;
-        return;
-    }
-    SDL_Surface* expected = STBIMG_Load(ref.c_str());
-    ASSERT_NE(expected, nullptr) << "no reference " << ref << " (run make golden)";
-    ASSERT_EQ(expected->w, w);
-    ASSERT_EQ(expected->h, h);
-    ASSERT_EQ(expected->format->BytesPerPixel, 3);
-    long differing = 0;
-    for (int y = 0; y < h; y++) {
-        const unsigned char* row = (const unsigned char*)expected->pixels + y * expected->pitch;
-        differing += memcmp(row, &faded[(size_t)y * w * 3], (size_t)w * 3) != 0 ? 1 : 0;
-    }
-    SDL_FreeSurface(expected);
-    if (differing != 0) {
-        const std::string out =
-            std::string(QUENDRAVIL_BINARY_DIR) + "/golden-actual-" + scene.name + ".png";
-        stbi_write_png(out.c_str(), w, h, 3, faded.data(), w * 3);
-        ADD_FAILURE() << differing << " rows differ from " << ref << "; the actual frame is "
-                      << out;
-    }
+    EXPECT_EQ(CompareWithGolden(faded, st->screen->w, st->screen->h, ref, scene.name), "");
 }
 
 // The door fires in frame 44 (m 7), so frame 47 shows m 4 in the hall; the room changes after

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <memory>
@@ -15,19 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "SDL_stbimage.h"
 #include "game.h"
+#include "golden_frame.h"
 #include "support.h"
-
-// The references are written with stb's PNG writer; its own code is not held to our warnings.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -121,29 +110,12 @@ std::vector<Scene> ReadScenes(std::string* problems) {
 std::string sceneProblems;
 const std::vector<Scene> scenes = ReadScenes(&sceneProblems);
 
-// The window's pixels as tightly packed RGB rows.
-std::vector<unsigned char> WindowRGB(SDL_Surface* s) {
-    std::vector<unsigned char> rgb((size_t)s->w * s->h * 3);
-    for (int y = 0; y < s->h; y++) {
-        for (int x = 0; x < s->w; x++) {
-            Uint32 c = GetRGB(s, x, y);
-            size_t i = ((size_t)y * s->w + x) * 3;
-            rgb[i] = (unsigned char)(c >> 16);
-            rgb[i + 1] = (unsigned char)(c >> 8);
-            rgb[i + 2] = (unsigned char)c;
-        }
-    }
-    return rgb;
-}
-
 const char classroomMap[] = "res/rooms/classroom.tmj";
 
 // Plays the scene, in the compiled-in classroom or in map's room, and compares the window with
 // the scene's reference (or writes the reference, for the compiled-in classroom).
 void CheckScene(const Scene& scene, const char* map) {
-    const char* update = getenv("QUENDRAVIL_GOLDEN_UPDATE");
-    const bool updating = update != nullptr && std::string(update) == "1";
-    if (updating && map != nullptr) {
+    if (GoldenUpdating() && map != nullptr) {
         GTEST_SKIP() << "the references are written from the compiled-in classroom";
     }
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
@@ -172,46 +144,14 @@ void CheckScene(const Scene& scene, const char* map) {
     testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
 
-    std::vector<unsigned char> actual = WindowRGB(st->screen);
+    const std::vector<unsigned char> actual = SurfaceRGB(st->screen);
     const int w = st->screen->w;
     const int h = st->screen->h;
     FreeGame(st.get());
 
     const std::string ref = SourcePath(("tests/golden/" + scene.name + ".png").c_str());
-    if (updating) {
-        ASSERT_NE(stbi_write_png(ref.c_str(), w, h, 3, actual.data(), w * 3), 0) << ref;
-        printf("wrote %s\n", ref.c_str());
-        return;
-    }
-
-    SDL_Surface* expected = STBIMG_Load(ref.c_str());
-    ASSERT_NE(expected, nullptr) << "no reference " << ref
-                                 << " (run make golden): " << SDL_GetError();
-    ASSERT_EQ(expected->w, w);
-    ASSERT_EQ(expected->h, h);
-    ASSERT_EQ(expected->format->BytesPerPixel, 3);
-    long differing = 0;
-    int firstX = -1;
-    int firstY = -1;
-    for (int y = 0; y < h; y++) {
-        const unsigned char* row = (const unsigned char*)expected->pixels + y * expected->pitch;
-        for (int x = 0; x < w; x++) {
-            if (memcmp(row + x * 3, &actual[((size_t)y * w + x) * 3], 3) != 0) {
-                if (differing++ == 0) {
-                    firstX = x;
-                    firstY = y;
-                }
-            }
-        }
-    }
-    SDL_FreeSurface(expected);
-    if (differing != 0) {
-        const std::string out = std::string(QUENDRAVIL_BINARY_DIR) + "/golden-actual-" +
-                                (map != nullptr ? "map-" : "") + scene.name + ".png";
-        stbi_write_png(out.c_str(), w, h, 3, actual.data(), w * 3);
-        ADD_FAILURE() << differing << " pixels differ from " << ref << ", the first at (" << firstX
-                      << ", " << firstY << "); the actual frame is " << out;
-    }
+    EXPECT_EQ(CompareWithGolden(actual, w, h, ref, (map != nullptr ? "map-" : "") + scene.name),
+              "");
 }
 
 class Golden : public testing::TestWithParam<Scene> {};

@@ -13,22 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "SDL_stbimage.h"
 #include "game.h"
+#include "golden_frame.h"
 #include "mapdraw.h"
 #include "mapfile.h"
 #include "statusflag.h"
 #include "support.h"
-
-// The reference is written with stb's PNG writer; its own code is not held to our warnings.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -256,7 +246,7 @@ TEST(MapCameraSmallRoom, CentredOnBlack) {
 }
 
 // The window after a walk that scrolls both ways, against tests/golden/maps/map_scrolled.png;
-// QUENDRAVIL_GOLDEN_UPDATE=1 writes the reference when it is missing.
+// QUENDRAVIL_GOLDEN_UPDATE=1 writes the reference.
 TEST_F(MapCamera, ScrolledFrameMatchesItsReference) {
     PushKey(SDLK_RIGHT, true);
     PushKey(SDLK_DOWN, true);
@@ -264,40 +254,9 @@ TEST_F(MapCamera, ScrolledFrameMatchesItsReference) {
         RunFrame(st.get());
     }
     const std::string ref = SourcePath("tests/golden/maps/map_scrolled.png");
-    SDL_Surface* window = st->screen;
-    const char* update = getenv("QUENDRAVIL_GOLDEN_UPDATE");
-    SDL_Surface* expected = STBIMG_Load(ref.c_str());
-    if (expected == nullptr && update != nullptr && std::string(update) == "1") {
-        std::vector<unsigned char> rgb((size_t)window->w * (size_t)window->h * 3);
-        for (int y = 0; y < window->h; y++) {
-            for (int x = 0; x < window->w; x++) {
-                const Uint32 c = GetRGB(window, x, y);
-                const size_t i = ((size_t)y * (size_t)window->w + (size_t)x) * 3;
-                rgb[i] = (unsigned char)(c >> 16);
-                rgb[i + 1] = (unsigned char)(c >> 8);
-                rgb[i + 2] = (unsigned char)c;
-            }
-        }
-        ASSERT_NE(stbi_write_png(ref.c_str(), window->w, window->h, 3, rgb.data(), window->w * 3),
-                  0)
-            << ref;
-        GTEST_SKIP() << "wrote " << ref;
-    }
-    ASSERT_NE(expected, nullptr) << "no reference " << ref;
-    ASSERT_EQ(expected->w, window->w);
-    ASSERT_EQ(expected->h, window->h);
-    ASSERT_EQ(expected->format->BytesPerPixel, 3);
-    int differing = 0;
-    for (int y = 0; y < window->h; y++) {
-        const Uint8* row = (const Uint8*)expected->pixels + (size_t)y * (size_t)expected->pitch;
-        for (int x = 0; x < window->w; x++) {
-            const Uint32 want =
-                (Uint32)row[3 * x] << 16 | (Uint32)row[3 * x + 1] << 8 | (Uint32)row[3 * x + 2];
-            differing += want != GetRGB(window, x, y) ? 1 : 0;
-        }
-    }
-    SDL_FreeSurface(expected);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(CompareWithGolden(SurfaceRGB(st->screen), st->screen->w, st->screen->h, ref,
+                                "map_scrolled"),
+              "");
 }
 
 } // namespace
