@@ -204,8 +204,18 @@ static void BM_FrameOffscreen(benchmark::State& state, BenchSize size, Scene sce
 static void BM_MapLoad(benchmark::State& state, MapLoadKind kind) {
     static Room room = {};
     static MapRoom mapRoom = {};
-    SDL_Surface* world = CreateMapSurface(WORLD_RES_WIDTH, WORLD_RES_HEIGHT, 0);
-    SDL_Surface* sprite = DecodeMapPicture(PicturePath(PICTURE_SPRITES_LW));
+    SDL_Surface* world = NULL;
+    SDL_Surface* sprite = NULL;
+    if (kind == MAP_LOAD_ROOM) {
+        world = CreateMapSurface(WORLD_RES_WIDTH, WORLD_RES_HEIGHT, 0);
+        sprite = DecodeMapPicture(PicturePath(PICTURE_SPRITES_LW));
+        if (world == NULL || sprite == NULL) {
+            SDL_FreeSurface(world);
+            SDL_FreeSurface(sprite);
+            state.SkipWithError("no world screen or player sprites to draw the first frame on");
+            return;
+        }
+    }
     double loadMs = 0.0;
     double frameMs = 0.0;
     long loads = 0;

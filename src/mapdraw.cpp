@@ -81,7 +81,7 @@ struct MapPainter {
     std::vector<std::vector<Source>> tiles; // per tileset, per MapTile
     std::vector<TilesetView> views;         // per tileset, pointing into the two above
     std::vector<Source> images;             // per layer; no pixels but for image layers
-    TileReach reach;
+    TileReach reach = {};
 };
 
 static SDL_Surface* decodePicture(const std::string& path, std::string* why);
@@ -425,8 +425,9 @@ SDL_Surface* CreateMapSurfaceLazy(int width, int height, void** pixels) {
         SDL_SetError("CreateMapSurfaceLazy: %d x %d pixels", width, height);
         return NULL;
     }
-    // calloc, unlike the library's own zero-filling, leaves fresh pages unwritten. The rows start
-    // on a page, so a part as wide as a page's pixels costs one page a row.
+    // calloc, unlike the library's own zero-filling, leaves the pages of a block the system hands
+    // out fresh unwritten (a block the allocator recycles, it clears). The pixels start on a page,
+    // so in a picture a page's pixels wide or a whole number of them, a part costs a page a row.
     void* memory = std::calloc((size_t)width * (size_t)height * sizeof(Uint32) + MAP_PAGE_BYTES, 1);
     if (memory == NULL) {
         SDL_SetError("CreateMapSurfaceLazy: out of memory for %d x %d pixels", width, height);

@@ -92,5 +92,5 @@ SDL_Surface* DecodeMapPicture(const char* path);
 SDL_Surface* CreateMapSurface(int width, int height, Uint32 argb);
 // A CreateMapSurface of clear pixels drawn in memory that *pixels owns (free it after the
 // surface): memory the system hands out zero-filled, so a page is only paid for when first
-// written; the rows start on a page. NULL, with SDL's error text set, when either cannot be had.
+// written; the pixels start on a page. NULL, with SDL's error text set, when either cannot be had.
 SDL_Surface* CreateMapSurfaceLazy(int width, int height, void** pixels);

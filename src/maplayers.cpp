@@ -22,9 +22,8 @@
 
 enum {
     ATLAS_WIDTH = 1024, // the atlas's shelves are this wide, or as wide as the widest frame
-    // A picture is composed in parts a page of memory wide (the pixels of one page of a row) and
-    // a few rows tall: a part first shown costs about the pages it covers, and the view, 320
-    // pixels wide, seldom spans two pages of a row.
+    // A picture is composed in parts as wide as a page of memory holds pixels, and a few rows
+    // tall: a part first shown costs about the pages it covers, a page or two a row.
     CHUNK_WIDTH = MAP_PAGE_BYTES / 4,
     CHUNK_HEIGHT = 16,
     CHUNKS_ACROSS = (MAP_MAX_PICTURE_PIXELS + CHUNK_WIDTH - 1) / CHUNK_WIDTH,
@@ -41,11 +40,11 @@ static_assert((int)CHUNK_WIDTH % (int)MAP_BLOCK_SIZE == 0 &&
 struct MapComposition {
     MapDesc statics;
     MapPictures pictures;
-    MapPainter* painter;                            // reads statics and pictures
-    std::vector<int> layers[MAP_MAX_PICTURES];      // each picture's layers, in drawing order
-    void* pixels[MAP_MAX_PICTURES];                 // each picture's memory (CreateMapSurfaceLazy)
-    Uint32 composed[MAP_MAX_PICTURES][CHUNKS_DOWN]; // per row of parts, a bit per part done
-    Uint32 ground;                                  // the first picture's colour under its layers
+    MapPainter* painter = NULL;                // reads statics and pictures
+    std::vector<int> layers[MAP_MAX_PICTURES]; // each picture's layers, in drawing order
+    void* pixels[MAP_MAX_PICTURES] = {};       // each picture's memory (CreateMapSurfaceLazy)
+    Uint32 composed[MAP_MAX_PICTURES][CHUNKS_DOWN] = {}; // per row of parts, a bit per part done
+    Uint32 ground = 0; // the first picture's colour under its layers
 };
 
 // The frames of a live tile against its anchor: per frame dx, dy, w, h.
@@ -135,7 +134,6 @@ int ComposeMapLayers(const MapDesc* map, MapPictures* pictures, MapRoom* mapRoom
                      MapReport* report) {
     MapComposition* k = new MapComposition();
     k->statics = *map;
-    k->painter = NULL;
     mapRoom->composition = k;
     Composer c;
     c.map = map;
@@ -598,11 +596,11 @@ static void keepSquares(MapRoom* r, MapPicture* p) {
     const SDL_Surface* s = p->surface;
     const int cols = (s->w + MAP_BLOCK_SIZE - 1) / MAP_BLOCK_SIZE;
     const int rows = (s->h + MAP_BLOCK_SIZE - 1) / MAP_BLOCK_SIZE;
-    if (r->blockBits + cols * rows > MAP_BLOCK_BYTES * 8) {
+    if (r->blockBits + cols * rows > MAP_BLOCK_WORDS * 32) {
         return;
     }
     for (int bit = r->blockBits; bit < r->blockBits + cols * rows; bit++) {
-        r->blocks[bit / 8] = (Uint8)(r->blocks[bit / 8] | 1u << (bit % 8));
+        SetFlag(&r->blocks[bit / 32], 1u << (bit % 32));
     }
     p->blockCols = cols;
     p->blockRows = rows;
@@ -631,7 +629,7 @@ static void markSquares(MapRoom* r, int index, int cx, int cy) {
     for (int col = firstCol; col < endCol; col++) {
         if (!squareShows(s, col, row)) {
             const int bit = p->firstBlock + row * p->blockCols + col;
-            r->blocks[bit / 8] = (Uint8)(r->blocks[bit / 8] & ~(1u << (bit % 8)));
+            ClearFlag(&r->blocks[bit / 32], 1u << (bit % 32));
         }
     }
 }

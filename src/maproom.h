@@ -20,7 +20,7 @@ enum {
     MAP_MAX_PICTURE_PIXELS = 4096,   // a composed picture's width and height
     MAP_ANIMATION_TICK_MS = 33,      // an animation's time per frame drawn: the frame period
     MAP_BLOCK_SIZE = 32,             // side of the squares a picture is drawn by, in pixels
-    MAP_BLOCK_BYTES = 2048,          // a room's bits of which squares of its pictures show
+    MAP_BLOCK_WORDS = 512,           // a room's flag words of which squares of its pictures show
 };
 
 // Static layers composed once, from the layers under or over the player that follow one another
@@ -37,9 +37,9 @@ typedef struct MapPicture {
     int firstLive; // its layers' live tiles, drawn right after it: index into MapRoom.live
     int liveLen;
     // Its squares of MAP_BLOCK_SIZE pixels from the top-left corner, row by row, one bit each in
-    // MapRoom.blocks from bit firstBlock: clear where the square is composed and every pixel of
-    // it wholly transparent. blockCols is 0 for a picture drawn whole, one that found no room
-    // left in MapRoom.blocks.
+    // MapRoom.blocks (32 a word) from bit firstBlock: clear where the square is composed and every
+    // pixel of it wholly transparent. blockCols is 0 for a picture drawn whole, one that found no
+    // room left in MapRoom.blocks.
     int blockCols;
     int blockRows;
     int firstBlock;
@@ -90,8 +90,8 @@ typedef struct MapRoom {
     int animationsLen;
     MapAnimationFrame frames[MAP_MAX_ANIMATION_FRAMES];
     int framesLen;
-    Uint8 blocks[MAP_BLOCK_BYTES]; // the pictures' squares that show, MapPicture.firstBlock on
-    int blockBits;                 // bits used
+    Uint32 blocks[MAP_BLOCK_WORDS]; // the pictures' squares that show, MapPicture.firstBlock on
+    int blockBits;                  // bits used
     SDL_Surface* atlas;    // every frame's picture, painted as its layer; NULL without live tiles
     float parallaxOriginX; // the map's parallax origin, room pixels
     float parallaxOriginY;
@@ -116,12 +116,6 @@ int LoadMapRoom(const char* path, Room* room, MapRoom* mapRoom, MapReport* repor
 // pictures under and over the player of a room that BuildMapRoom filled from the same map and
 // that holds no picture yet. 0, or 1 with every problem in *report and no picture held.
 int ComposeMapRoom(const MapDesc* map, Room* room, MapRoom* mapRoom, MapReport* report);
-// Composes the part (x, y, w, h) of picture index, in its own pixels, wherever it is not composed
-// yet; each part is composed once. Drawing the room composes what shows; whoever reads a
-// picture's pixels otherwise composes them first. 0, or 1.
-int ComposeMapPicture(MapRoom* mapRoom, int index, int x, int y, int w, int h);
-// Composes every picture of the room whole. 0, or 1.
-int ComposeMapPictures(MapRoom* mapRoom);
 // Releases the map room's pictures, and the room's.
 void FreeMapRoom(Room* room, MapRoom* mapRoom);
 // The frame of an animation shown at the n-th frame drawn in the room (n from 0): the one whose

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "bitflag.h"
+#include "maplayers.h"
 #include "statusflag.h"
 #include "utils.h"
 
@@ -114,7 +115,7 @@ static int drawPicture(const MapRoom* r, const MapPicture* p, int x, int y, SDL_
 
 static bool blockShows(const MapRoom* r, const MapPicture* p, int col, int row) {
     const int bit = p->firstBlock + row * p->blockCols + col;
-    return (r->blocks[bit / 8] >> (bit % 8) & 1u) != 0;
+    return CheckFlag(r->blocks[bit / 32], 1u << (bit % 32)) == SDL_TRUE;
 }
 
 // The picture's live tiles, each showing its animation's frame, moved as the picture is.

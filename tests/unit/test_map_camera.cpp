@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "bitflag.h"
 #include "game.h"
 #include "golden_frame.h"
 #include "mapdraw.h"
 #include "mapfile.h"
+#include "maplayers.h"
 #include "statusflag.h"
 #include "support.h"
 
@@ -174,7 +176,8 @@ TEST_F(MapCamera, PicturesSkipTheirWhollyTransparentSquares) {
     ASSERT_GT(ground.blockCols, 0);
     for (int bit = ground.firstBlock; bit < ground.firstBlock + ground.blockCols * ground.blockRows;
          bit++) {
-        EXPECT_NE(room->blocks[bit / 8] >> (bit % 8) & 1, 0) << "the opaque ground's bit " << bit;
+        EXPECT_TRUE(CheckFlag(room->blocks[bit / 32], 1u << (bit % 32)))
+            << "the opaque ground's bit " << bit;
     }
     const MapPicture& far = room->pictures[1];
     ASSERT_NE(far.surface, nullptr);
@@ -190,7 +193,7 @@ TEST_F(MapCamera, PicturesSkipTheirWhollyTransparentSquares) {
     for (int row = 0; row < far.blockRows; row++) {
         for (int col = 0; col < far.blockCols; col++) {
             const int bit = far.firstBlock + row * far.blockCols + col;
-            const bool shows = (room->blocks[bit / 8] >> (bit % 8) & 1) != 0;
+            const bool shows = CheckFlag(room->blocks[bit / 32], 1u << (bit % 32)) == SDL_TRUE;
             EXPECT_EQ(shows, showingCol[col] && showingRow[row])
                 << "square (" << col << ", " << row << ")";
         }

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "bitflag.h"
 #include "map_pictures.h"
 #include "mapdraw.h"
+#include "maplayers.h"
 #include "maproom.h"
 #include "pictures.h"
 #include "player.h"
@@ -595,9 +597,11 @@ TEST_F(MapRoomLoad, NoLayerOverThePlayerMeansNoPicture) {
 }
 
 // A room wider than a part of composition (1024 pixels), whose tiles are taller than their cells,
-// moved by the tileset's offset and flipped, so that they straddle the parts' edges. Each
-// picture, composed part by part when asked, equals its layers drawn whole in one go: a small
-// rectangle across a part's edge first (its pixels only), then the rest.
+// moved by the tileset's offset (either way) and flipped, so that they straddle the parts' edges,
+// with a translucent image layer repeated from a negative offset and flipped tile objects across
+// a part's edge. Each picture, composed part by part when asked, equals its layers drawn whole in
+// one go: a small rectangle across a part's edge first (its pixels only), then the rest; and
+// every square found clear is clear in the whole picture.
 TEST_F(MapRoomLoad, PicturesComposedInPartsEqualTheLayersDrawnWhole) {
     constexpr int TILE_W = 24;
     constexpr int TILE_H = 40;
@@ -622,18 +626,26 @@ TEST_F(MapRoomLoad, PicturesComposedInPartsEqualTheLayersDrawnWhole) {
         ground += (c > 0 ? "," : "") + std::to_string((1 + c * 7 % 4) | flips);
         roof += (c > 0 ? "," : "") + std::to_string(c % 4 == 1 ? 2u | flips : 0u);
     }
-    for (const char* order : {"right-down", "left-up"}) {
-        SCOPED_TRACE(order);
+    const std::pair<const char*, int> cases[] = {
+        {"right-down", 5}, {"left-up", 5}, {"right-down", -7}, {"left-up", -7}};
+    for (const auto& [order, offsetX] : cases) {
+        SCOPED_TRACE(std::string(order) + ", tile offset " + std::to_string(offsetX));
         const std::string size =
             "\"width\":" + std::to_string(cols) + ",\"height\":" + std::to_string(rows);
         const std::string map =
             std::string(R"({"orientation":"orthogonal","renderorder":")") + order + "\"," + size +
             R"(,"tilewidth":24,"tileheight":24,"infinite":false,"backgroundcolor":"#336699",
  "tilesets":[{"firstgid":1,"name":"tall","tilewidth":24,"tileheight":40,"tilecount":4,"columns":4,
-              "image":"tall.png","imagewidth":96,"imageheight":40,"tileoffset":{"x":5,"y":-3}}],
+              "image":"tall.png","imagewidth":96,"imageheight":40,"tileoffset":{"x":)" +
+            std::to_string(offsetX) + R"(,"y":-3}}],
  "layers":[
   {"type":"tilelayer","id":1,"name":"ground",)" +
             size + R"(,"data":[)" + ground + R"(]},
+  {"type":"imagelayer","id":4,"name":"mural","image":"tall.png","offsetx":-37,"offsety":-11,
+   "opacity":0.6,"repeatx":true,"repeaty":true},
+  {"type":"objectgroup","id":5,"name":"props","objects":[
+   {"id":2,"gid":2147483651,"x":1010,"y":100,"width":24,"height":40},
+   {"id":3,"gid":1073741826,"x":1017,"y":250,"width":24,"height":40}]},
   {"type":"tilelayer","id":2,"name":"roof",)" +
             size + R"(,"data":[)" + roof + R"(],
    "properties":[{"name":"above","type":"bool","value":true}]},
@@ -677,6 +689,30 @@ TEST_F(MapRoomLoad, PicturesComposedInPartsEqualTheLayersDrawnWhole) {
                 }
             }
             EXPECT_EQ(wrong, 0);
+        }
+        // A square the drawing leaves out holds no pixel that shows.
+        for (int i = 0; i < mapRoom->picturesLen; i++) {
+            const MapPicture& p = mapRoom->pictures[i];
+            SDL_Surface* whole = i == 0 ? under : over;
+            int leftOut = 0;
+            int showing = 0;
+            for (int row = 0; row < p.blockRows; row++) {
+                for (int col = 0; col < p.blockCols; col++) {
+                    const int bit = p.firstBlock + row * p.blockCols + col;
+                    if (CheckFlag(mapRoom->blocks[bit / 32], 1u << (bit % 32))) {
+                        continue;
+                    }
+                    leftOut++;
+                    for (int y = row * 32; y < std::min(whole->h, row * 32 + 32); y++) {
+                        for (int x = col * 32; x < std::min(whole->w, col * 32 + 32); x++) {
+                            showing += GetPixel32(whole, x, y) >> 24 != 0 ? 1 : 0;
+                        }
+                    }
+                }
+            }
+            EXPECT_EQ(showing, 0) << "picture " << i;
+            // Only the roof, a tile in every fourth cell, has squares to leave out.
+            EXPECT_EQ(leftOut > 0, i == 1) << "picture " << i;
         }
         SDL_FreeSurface(under);
         SDL_FreeSurface(over);

@@ -39,8 +39,6 @@ EMSCRIPTEN_KEEPALIVE int webTestStart(void) {
     return InitGame(&state);
 }
 
-// n frames as the desktop tests run them: events, updates, drawing and the end of the frame,
-// without the frame's timing. The last frame's result.
 // The game started in the benchmark's scrolling room instead of the classroom.
 EMSCRIPTEN_KEEPALIVE int webTestStartScroll(void) {
     if (SetGameMap(&state, BENCH_SCROLL_MAP) != 0) {
@@ -49,6 +47,8 @@ EMSCRIPTEN_KEEPALIVE int webTestStartScroll(void) {
     return InitGame(&state);
 }
 
+// n frames as the desktop tests run them: events, updates, drawing and the end of the frame,
+// without the frame's timing. The last frame's result.
 EMSCRIPTEN_KEEPALIVE int webTestFrames(int n) {
     int err = 0;
     for (int i = 0; i < n; i++) {
