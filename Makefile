@@ -49,20 +49,22 @@ adventure: build
 # The checks that take seconds come first, so a formatting slip fails before any build; the
 # steps run one after another even under make -j. The browser site and the Windows zip are
 # built before ctest; their tests run with the others, and fail rather than skip if what they
-# test is missing (a plain ctest skips them then).
+# test is missing (a plain ctest skips them then). A failed run ends by repeating why each failed
+# test failed, for a log read from its end.
 test: deps-test
 	$(MAKE) hygiene
 	$(MAKE) build
 	$(MAKE) web-test-build
 	$(MAKE) windows
-	cd $(BUILD) && QUENDRAVIL_REQUIRE_BUILDS=1 ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && { QUENDRAVIL_REQUIRE_BUILDS=1 ctest --output-on-failure -j $(JOBS) || \
+		{ $(CURDIR)/tools/failed-tests.py .; exit 1; }; }
 	$(MAKE) asan-test
 
 asan-test: deps-test
 	cmake -S . -B $(ASAN) $(CMAKE_ARGS) -DCMAKE_BUILD_TYPE=Debug -DQUENDRAVIL_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN) && export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 && \
+		{ ctest --output-on-failure -j $(JOBS) || { $(CURDIR)/tools/failed-tests.py .; exit 1; }; }
 
 # The quick tests only: the soak (100,000 frames) and the hundred reloads are left to `make test`.
 unit: build

@@ -324,15 +324,18 @@ def with_game(exe, body, extra_env=None, settle=0.3, args=()):
 
 
 def run_cases(cases, parallel=1):
-    """Runs each (name, function), up to parallel of them at a time, and reports each as it ends
-    and then in the plain 'N passed, N failed' form."""
+    """Runs each (name, function), up to parallel of them at a time, and reports each as it ends,
+    with the seconds it took and, for a failure, the kind of error, and then in the plain
+    'N passed, N failed' form."""
     def one(name, fn):
+        start = time.time()
         try:
             fn()
-            print(f"[  PASSED ] {name}", flush=True)
+            print(f"[  PASSED ] {name} ({time.time() - start:.1f} s)", flush=True)
             return True
         except Exception as e:  # noqa: BLE001 - every failure is reported, then counted
-            print(f"[  FAILED ] {name}: {e}", flush=True)
+            print(f"[  FAILED ] {name} ({time.time() - start:.1f} s): {type(e).__name__}: {e}",
+                  flush=True)
             return False
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=parallel) as pool:

@@ -106,6 +106,20 @@ def without_first(lines, pattern, count):
     return kept
 
 
+def difference(windows, linux):
+    """One line naming where two results of play() first differ, then both whole."""
+    if windows[0] != linux[0]:
+        first = f"exit code {windows[0]} on Windows, {linux[0]} on Linux"
+    else:
+        stream, a, b = next((name, w, l) for name, w, l in
+                            (("stdout", windows[1], linux[1]), ("stderr", windows[2], linux[2]))
+                            if w != l)
+        at = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
+        said = [repr(lines[at]) if at < len(lines) else "no line" for lines in (a, b)]
+        first = f"{stream} line {at + 1}: {said[0]} on Windows, {said[1]} on Linux"
+    return f"{first}; Windows {windows}; Linux {linux}"
+
+
 def missing(index, picture, walks):
     def run():
         folder = copy_app(WORK, f"missing-picture-{index}", [picture])
@@ -113,7 +127,7 @@ def missing(index, picture, walks):
             linux = play(LinuxGame(folder, d), walks)
         with PREFIXES.taken() as work, Display() as d:
             windows = play(WindowsGame(work, folder, d), walks)
-        assert windows == linux, f"Windows {windows}\nLinux {linux}"
+        assert windows == linux, difference(windows, linux)
         code, out, _ = linux
         assert code == 0 and out[0] == "setVideoRes: Changing screen resolution to 640 x 480", linux
     return run
