@@ -12,7 +12,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {canvasRGBA, position, readPng, rgbOf, sleep, waitForLine, writePng}
+import {canvasRGBA, pixelDifferences, position, readPng, rgbOf, sleep, waitForLine, writePng}
   from './harness.mjs';
 
 const KEYS = {Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight'};
@@ -72,20 +72,11 @@ function differences(golden, w, h, rgb) {
   if (w !== golden.w || h !== golden.h) {
     return `the canvas is ${w} x ${h}, not ${golden.w} x ${golden.h}`;
   }
-  let differing = 0;
-  let first = -1;
-  for (let i = 0; i < rgb.length; i += 3) {
-    if (rgb[i] !== golden.rgb[i] || rgb[i + 1] !== golden.rgb[i + 1] ||
-        rgb[i + 2] !== golden.rgb[i + 2]) {
-      if (differing++ === 0) {
-        first = i;
-      }
-    }
-  }
-  const at = first / 3;
-  return `${differing} pixels differ, the first at (${at % w}, ${Math.floor(at / w)}): ` +
-      `${[...rgb.subarray(first, first + 3)]} where the golden frame has ` +
-      `${[...golden.rgb.subarray(first, first + 3)]}`;
+  const {differing, first} = pixelDifferences(golden.rgb, rgb);
+  const at = first * 3;
+  return `${differing} pixels differ, the first at (${first % w}, ${Math.floor(first / w)}): ` +
+      `${[...rgb.subarray(at, at + 3)]} where the golden frame has ` +
+      `${[...golden.rgb.subarray(at, at + 3)]}`;
 }
 
 // Plays the whole walk on the game's page g (started on the walk's map, the canvas focused);

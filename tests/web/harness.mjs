@@ -286,3 +286,19 @@ export function rgbOf(rgba) {
   }
   return out;
 }
+
+// How many pixels differ between two RGB byte arrays of one picture size, and the index of the
+// first of them (-1 when none does).
+export function pixelDifferences(expectedRgb, actualRgb) {
+  let differing = 0;
+  let first = -1;
+  for (let i = 0; i < actualRgb.length; i += 3) {
+    if (actualRgb[i] !== expectedRgb[i] || actualRgb[i + 1] !== expectedRgb[i + 1] ||
+        actualRgb[i + 2] !== expectedRgb[i + 2]) {
+      if (differing++ === 0) {
+        first = i / 3;
+      }
+    }
+  }
+  return {differing, first};
+}

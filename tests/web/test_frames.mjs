@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {describe, test} from 'node:test';
 
-import {canvasRGBA, openGame, readPng, rgbOf, siteUnderTest, writePng}
+import {canvasRGBA, openGame, pixelDifferences, readPng, rgbOf, siteUnderTest, writePng}
   from './harness.mjs';
 
 const TEST_SITE = process.env.QUENDRAVIL_WEB_TEST_SITE;
@@ -82,16 +82,7 @@ describe('golden frames', () => {
       const expected = readPng(path.join(SOURCE, 'tests/golden', `${name}.png`));
       assert.deepEqual([w, h], [expected.w, expected.h]);
       const actual = rgbOf(rgba);
-      let differing = 0;
-      let first = -1;
-      for (let i = 0; i < actual.length; i += 3) {
-        if (actual[i] !== expected.rgb[i] || actual[i + 1] !== expected.rgb[i + 1] ||
-            actual[i + 2] !== expected.rgb[i + 2]) {
-          if (differing++ === 0) {
-            first = i / 3;
-          }
-        }
-      }
+      const {differing, first} = pixelDifferences(expected.rgb, actual);
       if (differing !== 0) {
         const out = path.join(TEST_SITE, `golden-actual-${name}.png`);
         writePng(out, w, h, actual);
