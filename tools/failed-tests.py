@@ -39,16 +39,21 @@ def main():
         print(__doc__)
         return 2
     folder = os.path.join(sys.argv[1], "Testing", "Temporary")
+    log_path = os.path.join(folder, "LastTest.log")
+    failed_path = os.path.join(folder, "LastTestsFailed.log")
     try:
-        with open(os.path.join(folder, "LastTestsFailed.log"), encoding="utf-8") as f:
-            failed = [line.split(":", 1)[1].strip() for line in f if ":" in line]
-        with open(os.path.join(folder, "LastTest.log"), encoding="utf-8",
-                  errors="replace") as f:
+        with open(log_path, encoding="utf-8", errors="replace") as f:
             by_name = outputs(f.read())
+        with open(failed_path, encoding="utf-8") as f:
+            failed = [line.split(":", 1)[1].strip() for line in f if ":" in line]
     except OSError as e:
-        print(f"failed-tests: no record of the last run: {e}")
+        print(f"ctest failed, and its log names no failed test: {e}")
         return 0
+    # ctest leaves the list of an earlier run in place when a later run fails no test; every test
+    # that ran, even one whose command is missing, has its place in this run's log.
+    failed = [name for name in failed if name in by_name]
     if not failed:
+        print("ctest failed, but its log names no test of this run that failed")
         return 0
     print(f"Why the {len(failed)} failed test(s) failed, from the end of each one's output:")
     for name in failed:
