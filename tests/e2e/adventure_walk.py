@@ -7,9 +7,9 @@ key P and its line) is handled in a frame of its own, so readings pace the drive
 walk holds its key until a reading passes the target. A door step presses its key in short
 pulses, and after each pulse reads the position until the door's line has come or enough frames
 have passed for it to come: so the key is let go during the fade, and the player stands still
-after it. The arrival is then checked by polling the window until it equals its settled golden
-frame (NAME_settled.png, the player settled after the fade); the animated tiles cycle, so that
-frame comes back."""
+after it. The arrival is then checked by polling the window until it equals its golden frame
+(NAME.png, the player settled after the fade); the animated tiles cycle, so that frame comes
+back."""
 import os
 import re
 import struct
@@ -23,8 +23,6 @@ from harness import POSITION_LINE, XwdImage, read_png_rgb
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WALK_FILE = os.path.join(SOURCE, "tests/golden/adventure/walk.txt")
 GOLDEN_DIR = os.path.join(SOURCE, "tests/golden/adventure")
-# The frame a driver in real time can wait for: the arrival NAME once the player has settled.
-SETTLED_SUFFIX = "_settled"
 KEYS = ("Up", "Down", "Left", "Right")
 # How long a door step holds its key at a time: a few frames of walking, well inside the
 # sixteen frames of the passage, so the key is up before the fade ends even when the door fires
@@ -219,7 +217,7 @@ class Walker:
 def play_walk(g, line_timeout=10, frames=True):
     """Plays the whole walk in the running game g (started on the walk's map, its window
     focused); returns the arrivals' names, in order. With frames, each arrival must show its
-    settled golden frame; without, the doors, their lines and the arrival points are checked
+    golden frame; without, the doors, their lines and the arrival points are checked
     alone."""
     _, steps = read_walk()
     walker = Walker(g, line_timeout)
@@ -232,7 +230,7 @@ def play_walk(g, line_timeout=10, frames=True):
             walker.walk(*step[1:])
         else:
             _, key, arrival, file, to, name = step
-            golden = Golden(name + SETTLED_SUFFIX)
+            golden = Golden(name)
             walker.door(key, arrival, file, to)
             if frames:
                 walker.arrival(golden, arrival)

@@ -55,6 +55,11 @@ std::string CompareWithGolden(const std::vector<unsigned char>& rgb, int w, int 
         written[ref] = rgb;
         return "";
     }
+    return DifferenceFromGolden(rgb, w, h, ref, actualName);
+}
+
+std::string DifferenceFromGolden(const std::vector<unsigned char>& rgb, int w, int h,
+                                 const std::string& ref, const std::string& actualName) {
     SDL_Surface* expected = STBIMG_Load(ref.c_str());
     if (expected == nullptr) {
         return "no reference " + ref + " (run make golden): " + SDL_GetError();

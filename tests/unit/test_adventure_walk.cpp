@@ -1,10 +1,11 @@
 // The walk through every door of the example adventure (tests/golden/adventure/walk.txt),
-// played headless frame by frame: when each door's fade ends the window must equal the arrival's
-// golden frame, and once the player has settled, its settled frame. QUENDRAVIL_GOLDEN_UPDATE=1
-// (make golden) writes the frames instead; the Linux, Wine and browser drivers of the same walk,
-// which cannot count frames, compare with the settled ones.
+// played headless frame by frame: once the player has settled after each door's fade, the window
+// must equal the arrival's golden frame, the one the Linux, Wine and browser drivers of the same
+// walk wait for; and in a walk of its own, the frame the fade ends on must equal its own.
+// QUENDRAVIL_GOLDEN_UPDATE=1 (make golden) writes the frames instead.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -20,8 +21,9 @@ namespace {
 
 // Frames a walk or a door may take before the walk is called lost.
 constexpr int MAX_STEP_FRAMES = 600;
-// The settled frame of arrival NAME is NAME_settled.png.
-constexpr const char* SETTLED_SUFFIX = "_settled";
+// The frame arrival NAME shows as its fade ends is NAME_fade_end.png, where it is not the same
+// picture as the settled NAME.png.
+constexpr const char* FADE_END_SUFFIX = "_fade_end";
 // Frames after the fade's end until the settled one. The passage freezes the walking animation
 // wherever the door caught it; standing still, the player shows the rest frame from the fifth
 // frame on, whatever the walk before. A driver in real time cannot count the frames of a walk,
@@ -101,17 +103,38 @@ std::vector<Step> ReadWalk(std::string* map) {
     return steps;
 }
 
+std::string GoldenPath(const std::string& name) {
+    return SourcePath(("tests/golden/adventure/" + name + ".png").c_str());
+}
+
+// The fade's last frame against fadeEnd, or against the settled frame where no fadeEnd file
+// exists: the two are one picture when the player shows its rest frame as the fade ends. When
+// updating, fadeEnd is written only if the frame differs from the settled one (the settled walk
+// runs first), and removed otherwise.
+std::string FadeEndProblem(const std::vector<unsigned char>& rgb, int w, int h,
+                           const std::string& settled, const std::string& fadeEnd,
+                           const std::string& actualName) {
+    if (GoldenUpdating()) {
+        if (DifferenceFromGolden(rgb, w, h, settled, actualName).empty()) {
+            std::remove(fadeEnd.c_str());
+            return "";
+        }
+        return CompareWithGolden(rgb, w, h, fadeEnd, actualName);
+    }
+    const bool own = std::ifstream(fadeEnd).good();
+    return CompareWithGolden(rgb, w, h, own ? fadeEnd : settled, actualName);
+}
+
 bool Passed(const GameState* st, const Step& s) {
     const float v = s.axis == 'x' ? st->player.pos.x : st->player.pos.y;
     return s.op == '<' ? v < s.value : v > s.value;
 }
 
-// Which frame of each arrival a walk compares: when the fade ends (NAME.png), or once the
-// player has settled after it (NAME_settled.png). The settling frames change the walking
-// animation the next door catches, so each kind is a walk of its own.
+// Which frame of each arrival a walk compares: once the player has settled after the fade, or
+// as the fade ends. The settling frames change the walking animation the next door catches, so
+// each kind is a walk of its own.
 struct Arrivals {
     const char* label;
-    const char* suffix;
     int framesAfterFade;
 };
 
@@ -188,12 +211,19 @@ void PlayWalk(const std::vector<Step>& steps, const std::string& map, const Arri
         for (int i = 0; i < kind.framesAfterFade; i++) {
             RunFrame(st.get());
         }
-        const std::string golden = s.golden + kind.suffix;
-        const std::string ref = SourcePath(("tests/golden/adventure/" + golden + ".png").c_str());
-        record->arrivals.push_back(
-            Arrival{golden, st->player.pos, st->player.animFrame,
-                    CompareWithGolden(SurfaceRGB(st->screen), st->screen->w, st->screen->h, ref,
-                                      "adventure-" + golden)});
+        const std::vector<unsigned char> rgb = SurfaceRGB(st->screen);
+        const int w = st->screen->w;
+        const int h = st->screen->h;
+        const std::string settled = GoldenPath(s.golden);
+        std::string problem;
+        std::string golden = s.golden;
+        if (kind.framesAfterFade >= SETTLE_FRAMES) {
+            problem = CompareWithGolden(rgb, w, h, settled, "adventure-" + golden);
+        } else {
+            golden += FADE_END_SUFFIX;
+            problem = FadeEndProblem(rgb, w, h, settled, GoldenPath(golden), "adventure-" + golden);
+        }
+        record->arrivals.push_back(Arrival{golden, st->player.pos, st->player.animFrame, problem});
     }
     record->out = testing::internal::GetCapturedStdout();
     FreeGame(st.get());
@@ -247,10 +277,11 @@ TEST_P(AdventureWalk, EveryArrivalShowsItsGoldenFrame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, AdventureWalk,
-    testing::Values(Arrivals{"WhenTheFadeEnds", "", 0},
-                    Arrivals{"OnceThePlayerHasSettled", SETTLED_SUFFIX, SETTLE_FRAMES}),
-    [](const testing::TestParamInfo<Arrivals>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Frames, AdventureWalk,
+                         testing::Values(Arrivals{"OnceThePlayerHasSettled", SETTLE_FRAMES},
+                                         Arrivals{"WhenTheFadeEnds", 0}),
+                         [](const testing::TestParamInfo<Arrivals>& info) {
+                             return std::string(info.param.label);
+                         });
 
 } // namespace

@@ -5,8 +5,8 @@
 // key until a reading passes the target; a door step presses its key in short pulses and, after
 // each, reads the position until the door's line has come or enough frames have passed for it
 // to come, so the key is up before the fade ends. Each arrival is then awaited on the canvas
-// until it equals the arrival's settled golden frame (NAME_settled.png, the player settled after
-// the fade); the animated tiles cycle, so that frame comes back.
+// until it equals the arrival's golden frame (NAME.png, the player settled after the fade); the
+// animated tiles cycle, so that frame comes back.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -28,8 +28,6 @@ const SYNC_READINGS = 9;
 const STEP_MS = 90000;
 const ARRIVAL_MS = 60000;
 const DOOR_PREFIX = 'Door: entering ';
-// The frame a driver in real time can wait for: the arrival NAME once the player has settled.
-const SETTLED_SUFFIX = '_settled';
 
 // {map, steps}: each step {kind: 'noclip'}, {kind: 'walk', key, axis, op, value} or
 // {kind: 'door', key, arrival: [x, y], file, to, golden}.
@@ -131,8 +129,7 @@ export async function playWalk(g, file) {
   }
 
   // Polled in the page, frame by frame, so that no frame of the cycle is missed.
-  async function arrival({golden: arrivalName, arrival: point}, golden) {
-    const name = arrivalName + SETTLED_SUFFIX;
+  async function arrival({golden: name, arrival: point}, golden) {
     await g.page.evaluate((b64) => {
       window.walkGolden = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
     }, golden.rgb.toString('base64'));
@@ -174,8 +171,7 @@ export async function playWalk(g, file) {
     } else if (step.kind === 'walk') {
       await walk(step);
     } else {
-      const golden =
-          readPng(path.join(path.dirname(file), `${step.golden}${SETTLED_SUFFIX}.png`));
+      const golden = readPng(path.join(path.dirname(file), `${step.golden}.png`));
       await door(step);
       await arrival(step, golden);
       matched.push(step.golden);
