@@ -6,16 +6,21 @@ import os
 import re
 import sys
 
-# Lines that say a test failed, in the forms GoogleTest, the Python and Node harnesses, the
-# sanitizers and CMake's scripts print.
-FAILURE = re.compile(r"FAILED|Failure|Error|error:|assert|Assert|Traceback|did not|timed? ?out|"
-                     r"Timeout|Segmentation|SUMMARY:")
-KEPT_LINES = 4
+# Where an account of a failure starts, in the forms the project's tests print: GoogleTest's
+# "file:line: Failure", the Python case runner's "[  FAILED ] case (s): ...", node's TAP
+# "not ok N - test", a Python traceback, the sanitizers' reports.
+START = re.compile(r": Failure$|^\[  FAILED \] .*\): |^\s*not ok \d+ |^Traceback |"
+                   r"^==\d+==ERROR: |runtime error: ")
+# Where such an account ends: the next record of a runner.
+RECORD = re.compile(r"^\[|^\s*# Subtest: |^\s*ok \d+ |^\s*\.\.\.$")
+ACCOUNTS = 3
+ACCOUNT_LINES = 8
+TAIL_LINES = 4
 LINE_CAP = 400
 
 
 def outputs(log):
-    """{test name: its output lines} from ctest's LastTest.log."""
+    """{test name: (its output lines, ctest's "Test time" line)} from ctest's LastTest.log."""
     found = {}
     name = None
     lines = None
@@ -27,11 +32,36 @@ def outputs(log):
             lines = []
         elif name and lines is not None:
             if line == "<end of output>":
-                found[name] = lines[1:] if lines[:1] == ["-" * 58] else lines
-                name, lines = None, None
+                found[name] = (lines[1:] if lines[:1] == ["-" * 58] else lines, "")
+                lines = None
             else:
                 lines.append(line)
+        elif name in found and line.startswith("Test time ="):
+            found[name] = (found[name][0], " ".join(line.split()))
+            name = None
     return found
+
+
+def accounts(lines):
+    """The first few accounts of a failure in lines, each its first line and what follows it up
+    to the next record; without any, the last few lines."""
+    said = []
+    count = 0
+    at = 0
+    while at < len(lines) and count < ACCOUNTS:
+        if START.search(lines[at]):
+            count += 1
+            said.append(lines[at])
+            at += 1
+            taken = 1
+            while (at < len(lines) and taken < ACCOUNT_LINES and not RECORD.search(lines[at])
+                   and not START.search(lines[at])):
+                said.append(lines[at])
+                at += 1
+                taken += 1
+        else:
+            at += 1
+    return said or lines[-TAIL_LINES:]
 
 
 def main():
@@ -55,12 +85,11 @@ def main():
     if not failed:
         print("ctest failed, but its log names no test of this run that failed")
         return 0
-    print(f"Why the {len(failed)} failed test(s) failed, from the end of each one's output:")
+    print(f"Why the {len(failed)} failed test(s) failed, from each one's output:")
     for name in failed:
-        lines = [line for line in by_name.get(name, []) if line.strip()]
-        said = [line for line in lines if FAILURE.search(line)] or lines
-        print(f"{name}:")
-        for line in said[-KEPT_LINES:] or ["(no output)"]:
+        lines, took = by_name[name]
+        print(f"{name}: {took}" if took else f"{name}:")
+        for line in accounts([line for line in lines if line.strip()]) or ["(no output)"]:
             print(f"  {line[:LINE_CAP]}{' ...' if len(line) > LINE_CAP else ''}")
     return 0
 

@@ -55,11 +55,18 @@ std::string CompareWithGolden(const std::vector<unsigned char>& rgb, int w, int 
         written[ref] = rgb;
         return "";
     }
-    return DifferenceFromGolden(rgb, w, h, ref, actualName);
+    std::string problem = DifferenceFromGolden(rgb, w, h, ref);
+    if (!problem.empty()) {
+        const std::string out =
+            std::string(QUENDRAVIL_BINARY_DIR) + "/golden-actual-" + actualName + ".png";
+        stbi_write_png(out.c_str(), w, h, 3, rgb.data(), w * 3);
+        problem += "; the actual frame is " + out;
+    }
+    return problem;
 }
 
 std::string DifferenceFromGolden(const std::vector<unsigned char>& rgb, int w, int h,
-                                 const std::string& ref, const std::string& actualName) {
+                                 const std::string& ref) {
     SDL_Surface* expected = STBIMG_Load(ref.c_str());
     if (expected == nullptr) {
         return "no reference " + ref + " (run make golden): " + SDL_GetError();
@@ -90,12 +97,6 @@ std::string DifferenceFromGolden(const std::vector<unsigned char>& rgb, int w, i
         }
     }
     SDL_FreeSurface(expected);
-    if (!problem.empty()) {
-        const std::string out =
-            std::string(QUENDRAVIL_BINARY_DIR) + "/golden-actual-" + actualName + ".png";
-        stbi_write_png(out.c_str(), w, h, 3, rgb.data(), w * 3);
-        problem += "; the actual frame is " + out;
-    }
     return problem;
 }
 

@@ -17,6 +17,7 @@ bool GoldenUpdating(void);
 // golden-actual-<actualName>.png. Returns "" or what is wrong, in words.
 std::string CompareWithGolden(const std::vector<unsigned char>& rgb, int w, int h,
                               const std::string& ref, const std::string& actualName);
-// The comparison alone, updating or not: "" when rgb equals the PNG at ref, else what differs.
+// The comparison alone, updating or not, and writing nothing: "" when rgb equals the PNG at ref,
+// else what differs.
 std::string DifferenceFromGolden(const std::vector<unsigned char>& rgb, int w, int h,
-                                 const std::string& ref, const std::string& actualName);
+                                 const std::string& ref);

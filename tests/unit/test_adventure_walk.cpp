@@ -115,7 +115,7 @@ std::string FadeEndProblem(const std::vector<unsigned char>& rgb, int w, int h,
                            const std::string& settled, const std::string& fadeEnd,
                            const std::string& actualName) {
     if (GoldenUpdating()) {
-        if (DifferenceFromGolden(rgb, w, h, settled, actualName).empty()) {
+        if (DifferenceFromGolden(rgb, w, h, settled).empty()) {
             std::remove(fadeEnd.c_str());
             return "";
         }
