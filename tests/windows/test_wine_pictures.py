@@ -70,17 +70,22 @@ def play(g, walks):
     the walk printed to see where the player stopped, as many on either system as its speed
     needed, are left out."""
     walked = 0
+    stop = None
     try:
         g.wait_started()
         if walks:
-            _, walked = walk_until_stopped(g, "Up", line_timeout=LINE_TIMEOUT)
+            stop, walked = walk_until_stopped(g, "Up", line_timeout=LINE_TIMEOUT)
         g.key("p")
         g.expect_line(POSITION, timeout=LINE_TIMEOUT)
         g.key("z")
         if walks:
             # Before the next key: a slow frame taking Z and P together would print the P line
             # first.
-            g.expect_line(DEBUG_LINE, timeout=LINE_TIMEOUT)
+            try:
+                g.expect_line(DEBUG_LINE, timeout=LINE_TIMEOUT)
+            except AssertionError as e:
+                raise AssertionError(f"after Z, {e}; the walk stopped at {stop}, and "
+                                     f"{whereabouts(g)}") from e
         g.key("p")
         g.expect_line(POSITION, timeout=LINE_TIMEOUT)
         g.keydown("Escape")
@@ -92,6 +97,16 @@ def play(g, walks):
         g.stop()
     g.read_to_end()
     return code, without_first(g.out, POSITION_LINE, walked), g.err
+
+
+def whereabouts(g):
+    """Where the player is, as one more P tells, to tell a key the game never saw from a walk
+    that stopped short of the door."""
+    g.key("p")
+    try:
+        return f"P then printed {g.expect_line(POSITION_LINE, timeout=10).group(0)!r}"
+    except AssertionError:
+        return "P went unanswered too"
 
 
 def without_first(lines, pattern, count):
@@ -120,13 +135,21 @@ def difference(windows, linux):
     return f"{first}; Windows {windows}; Linux {linux}"
 
 
+def on(system, run):
+    """run(), with a failure saying which system's game it came from."""
+    try:
+        return run()
+    except AssertionError as e:
+        raise AssertionError(f"on {system}: {e}") from e
+
+
 def missing(index, picture, walks):
     def run():
         folder = copy_app(WORK, f"missing-picture-{index}", [picture])
         with Display() as d:
-            linux = play(LinuxGame(folder, d), walks)
+            linux = on("Linux", lambda: play(LinuxGame(folder, d), walks))
         with PREFIXES.taken() as work, Display() as d:
-            windows = play(WindowsGame(work, folder, d), walks)
+            windows = on("Windows", lambda: play(WindowsGame(work, folder, d), walks))
         assert windows == linux, difference(windows, linux)
         code, out, _ = linux
         assert code == 0 and out[0] == "setVideoRes: Changing screen resolution to 640 x 480", linux
