@@ -1,8 +1,8 @@
 // A long headless run with seeded random input: every bound key, every developer key, window
 // resizes and reloads, with the game's invariants checked after every frame and the resident
 // memory compared between warm-up and the end. The run is cut into shards of their own seeds, which
-// ctest runs side by side; QUENDRAVIL_SOAK_FRAMES and QUENDRAVIL_SOAK_SEED override the length of
-// the whole run and the first shard's seed.
+// ctest runs side by side, half of them at each of two display depths; QUENDRAVIL_SOAK_FRAMES and
+// QUENDRAVIL_SOAK_SEED override the length of the whole run and the first shard's seed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,6 +26,11 @@ constexpr long TOTAL_FRAMES = 100000;
 constexpr long FIRST_SEED = 20261216;
 constexpr long RSS_SLACK_KB = 1024;
 constexpr Uint32 KNOWN_STATUS_BITS = 0x1FD;
+// The dummy display's own depth is 8 bits, with a palette, where SDL draws every picture; most
+// players' displays are 32-bit, where the game's renderer draws them. Odd shards play on such a
+// display, so that random windows and input reach both.
+constexpr int TRUE_COLOUR_BPP = 32;
+constexpr int DUMMY_BPP = 8;
 
 long EnvOr(const char* name, long fallback) {
     const char* v = getenv(name);
@@ -106,17 +111,24 @@ TEST_P(Soak, RandomInputKeepsTheInvariantsAndTheMemoryFlat) {
     // The shards share the frames out whole, the first ones taking what is left over.
     const long frames = total / SHARDS + (shard < total % SHARDS ? 1 : 0);
     const unsigned seed = firstSeed + (unsigned)shard;
-    printf("soak: shard %d of %d, %ld frames, seed %u; replay it alone with "
+    const bool trueColour = shard % 2 == 1;
+    printf("soak: shard %d of %d, %ld frames, seed %u, %s display; replay it alone with "
            "QUENDRAVIL_SOAK_SEED=%u QUENDRAVIL_SOAK_FRAMES=%ld test_soak "
            "--gtest_filter='*/%d'\n",
-           shard, SHARDS, frames, seed, firstSeed, total, shard);
+           shard, SHARDS, frames, seed, trueColour ? "32-bit" : "8-bit", firstSeed, total, shard);
     fflush(stdout);
 
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    if (trueColour) {
+        // The game asks for the display's depth, which SDL takes from the mode set before.
+        ASSERT_NE(SDL_SetVideoMode(RES_WIDTH, RES_HEIGHT, TRUE_COLOUR_BPP, 0), nullptr);
+    }
     std::unique_ptr<GameState> st(new GameState());
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     ASSERT_EQ(InitGame(st.get()), 0);
+    ASSERT_EQ(st->screen->format->BitsPerPixel, trueColour ? TRUE_COLOUR_BPP : DUMMY_BPP)
+        << "the shard's display depth, which decides who draws";
 
     InputMonkey monkey(seed);
     // Walls are only promised to hold for a player that has neither walked through them with
