@@ -85,9 +85,16 @@ std::string DifferenceFromGolden(const std::vector<unsigned char>& rgb, int w, i
             for (int x = 0; x < w; x++) {
                 const unsigned char* got = &rgb[((size_t)y * (size_t)w + (size_t)x) * 3];
                 if (memcmp(row + x * 3, got, 3) != 0 && differing++ == 0) {
-                    first = "(" + std::to_string(x) + ", " + std::to_string(y) +
-                            "): " + rgbText(got) + " where the reference has " +
-                            rgbText(row + x * 3);
+                    // Appended, not added: GCC 12 at -O3 takes "(" + a temporary for an
+                    // overlapping copy and, under -Werror, stops the build.
+                    first.append("(")
+                        .append(std::to_string(x))
+                        .append(", ")
+                        .append(std::to_string(y))
+                        .append("): ")
+                        .append(rgbText(got))
+                        .append(" where the reference has ")
+                        .append(rgbText(row + x * 3));
                 }
             }
         }

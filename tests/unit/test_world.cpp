@@ -280,7 +280,9 @@ TEST_F(WorldErrors, AMissingRoomsOwnLineComesFirst) {
 }
 
 TEST_F(WorldErrors, ThirtyTwoRoomsLoadAndTheThirtyThirdIsRefused) {
-    // r0 -> r1 -> ... -> r<n-1>, each door leading to the next room's "in".
+    // r0 -> r1 -> ... -> r<n-1>, each door leading to the next room's "in". The name is appended,
+    // not added: GCC 12 at -O3 takes "r" + a temporary for an overlapping copy.
+    auto file = [](int i) { return std::string("r").append(std::to_string(i)).append(".tmj"); };
     auto chain = [&](int n) {
         for (int i = 0; i < n; i++) {
             std::vector<nlohmann::json> objects = {Point(1, "in")};
@@ -288,12 +290,10 @@ TEST_F(WorldErrors, ThirtyTwoRoomsLoadAndTheThirtyThirdIsRefused) {
                 objects.push_back(PlayerPoint(3));
             }
             if (i + 1 < n) {
-                objects.push_back(
-                    DoorObject(2, "next",
-                               {Prop("room", "file", "r" + std::to_string(i + 1) + ".tmj"),
-                                Prop("to", "string", "in")}));
+                objects.push_back(DoorObject(
+                    2, "next", {Prop("room", "file", file(i + 1)), Prop("to", "string", "in")}));
             }
-            Write("r" + std::to_string(i) + ".tmj", MapWith(objects));
+            Write(file(i), MapWith(objects));
         }
     };
     chain(32);
