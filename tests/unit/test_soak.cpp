@@ -19,9 +19,9 @@
 namespace {
 
 constexpr long WARM_UP_FRAME = 10000;
-// Four shards keep two cores busy beside the rest of a test run; each has the warm-up and then
-// more than as many frames again to show a leak.
-constexpr int SHARDS = 4;
+// Four shards, a test each, keep two cores busy beside the rest of a test run; each has the warm-up
+// and then more than as many frames again to show a leak. The build gives the count to both.
+constexpr int SHARDS = QUENDRAVIL_SOAK_SHARDS;
 constexpr long TOTAL_FRAMES = 100000;
 constexpr long FIRST_SEED = 20261216;
 constexpr long RSS_SLACK_KB = 1024;
