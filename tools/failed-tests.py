@@ -13,6 +13,8 @@ START = re.compile(r": Failure$|^\[  FAILED \] .*\): |^\s*not ok \d+ |^Traceback
                    r"^==\d+==ERROR: |runtime error: ")
 # Where such an account ends: the next record of a runner.
 RECORD = re.compile(r"^\[|^\s*# Subtest: |^\s*ok \d+ |^\s*\.\.\.$")
+# A GoogleTest executable runs all of its cases in one test; this line names the one running.
+CASE = re.compile(r"^\[ RUN      \] ")
 ACCOUNTS = 3
 ACCOUNT_LINES = 8
 TAIL_LINES = 4
@@ -44,13 +46,21 @@ def outputs(log):
 
 def accounts(lines):
     """The first few accounts of a failure in lines, each its first line and what follows it up
-    to the next record; without any, the last few lines."""
+    to the next record, under the line of the GoogleTest case they came from; without any, the
+    last few lines."""
     said = []
     count = 0
     at = 0
+    case = None
     while at < len(lines) and count < ACCOUNTS:
-        if START.search(lines[at]):
+        if CASE.search(lines[at]):
+            case = lines[at]
+            at += 1
+        elif START.search(lines[at]):
             count += 1
+            if case:
+                said.append(case)
+                case = None
             said.append(lines[at])
             at += 1
             taken = 1

@@ -13,7 +13,9 @@ LONG = "x" * 450
 # Each test prints its file and fails; "passes" passes and "slow" outlives its timeout.
 OUTPUTS = {
     "gtest": """Running main() from ./googletest/src/gtest_main.cc
-[==========] Running 1 test from 1 test suite.
+[==========] Running 2 tests from 1 test suite.
+[ RUN      ] Frames/Walk.Start
+[       OK ] Frames/Walk.Start (0 ms)
 [ RUN      ] Frames/Walk.Arrival
 /src/tests/unit/test_walk.cpp:259: Failure
 Expected equality of these values:
@@ -22,10 +24,10 @@ Expected equality of these values:
   ""
 meadow
 [  FAILED  ] Frames/Walk.Arrival (0 ms)
-[----------] 1 test from Frames (0 ms total)
+[----------] 2 tests from Frames (0 ms total)
 
-[==========] 1 test from 1 test suite ran. (0 ms total)
-[  PASSED  ] 0 tests.
+[==========] 2 tests from 1 test suite ran. (0 ms total)
+[  PASSED  ] 1 test.
 [  FAILED  ] 1 test, listed below:
 [  FAILED  ] Frames/Walk.Arrival
 
@@ -116,9 +118,9 @@ def every_failed_test_with_why_it_failed(root):
     by_test = said_by_test(out[1:])
     assert sorted(by_test) == ["chatter", "gtest", "harness", "missing", "silent", "slow",
                                "tap"], by_test
-    # GoogleTest: the failure and its message, not the summary after it.
+    # GoogleTest: the failing case, the failure and its message, not the summary after it.
     assert by_test["gtest"][1] == [
-        "/src/tests/unit/test_walk.cpp:259: Failure", "Expected equality of these values:",
+        "[ RUN      ] Frames/Walk.Arrival", "/src/tests/unit/test_walk.cpp:259: Failure", "Expected equality of these values:",
         "  got.problem",
         '    Which is: "12 pixels differ from meadow.png, the first at (3, 4)"', '  ""',
         "meadow"], by_test["gtest"]
