@@ -13,8 +13,12 @@ START = re.compile(r": Failure$|^\[  FAILED \] .*\): |^\s*not ok \d+ |^Traceback
                    r"^==\d+==ERROR: |runtime error: ")
 # Where such an account ends: the next record of a runner.
 RECORD = re.compile(r"^\[|^\s*# Subtest: |^\s*ok \d+ |^\s*\.\.\.$")
-# A GoogleTest executable runs all of its cases in one test; this line names the one running.
+# A GoogleTest executable runs all of its cases in one test; these lines start and end a case,
+# and list the failed ones at the end.
 CASE = re.compile(r"^\[ RUN      \] ")
+CASE_END = re.compile(r"^\[       OK \] |^\[  FAILED  \] |^\[  SKIPPED \] |^\[==========\] ")
+FAILED_LIST = re.compile(r"^\[  FAILED  \] \d+ tests?, listed below:$")
+FAILED_CASE = re.compile(r"^\[  FAILED  \] ([^ ,]+)")
 ACCOUNTS = 3
 ACCOUNT_LINES = 8
 TAIL_LINES = 4
@@ -56,6 +60,10 @@ def accounts(lines):
         if CASE.search(lines[at]):
             case = lines[at]
             at += 1
+        elif CASE_END.search(lines[at]):
+            # What follows, such as a leak found at exit, belongs to no case.
+            case = None
+            at += 1
         elif START.search(lines[at]):
             count += 1
             if case:
@@ -72,6 +80,15 @@ def accounts(lines):
         else:
             at += 1
     return said or lines[-TAIL_LINES:]
+
+
+def failed_cases(lines):
+    """GoogleTest's closing list of the cases that failed, as one line, or None."""
+    for at, line in enumerate(lines):
+        if FAILED_LIST.search(line):
+            names = [m.group(1) for m in map(FAILED_CASE.search, lines[at + 1:]) if m]
+            return f"GoogleTest's failed cases ({len(names)}): {', '.join(names)}"
+    return None
 
 
 def main():
@@ -99,7 +116,9 @@ def main():
     for name in failed:
         lines, took = by_name[name]
         print(f"{name}: {took}" if took else f"{name}:")
-        for line in accounts([line for line in lines if line.strip()]) or ["(no output)"]:
+        kept = [line for line in lines if line.strip()]
+        listed = failed_cases(kept)
+        for line in ([listed] if listed else []) + accounts(kept) or ["(no output)"]:
             print(f"  {line[:LINE_CAP]}{' ...' if len(line) > LINE_CAP else ''}")
     return 0
 

@@ -57,6 +57,22 @@ not ok 1 - golden frames
 [  PASSED ] case three (0.4 s)
 1 passed, 1 failed
 """,
+    # A sanitizer's report at exit, after every case passed, belongs to no case.
+    "leak": """[==========] Running 1 test from 1 test suite.
+[ RUN      ] Reload.HundredReloads
+[       OK ] Reload.HundredReloads (5 ms)
+[==========] 1 test from 1 test suite ran. (5 ms total)
+[  PASSED  ] 1 test.
+
+=================================================================
+==4242==ERROR: LeakSanitizer: detected memory leaks
+
+Direct leak of 64 byte(s) in 1 object(s) allocated from:
+    #0 0x7f3a in malloc
+    #1 0x55d1 in LoadImage src/utils.cpp:22
+
+SUMMARY: AddressSanitizer: 64 byte(s) leaked in 1 allocation(s).
+""",
     "chatter": "one\ntwo\nthree\nfour\nfive\n",
     "silent": "",
 }
@@ -64,7 +80,7 @@ PROJECT = """cmake_minimum_required(VERSION 3.10)
 project(failing NONE)
 enable_testing()
 add_test(NAME passes COMMAND sh -c "echo all good")
-foreach(name gtest tap harness chatter silent)
+foreach(name gtest leak tap harness chatter silent)
   add_test(NAME ${name} COMMAND sh -c "cat '${CMAKE_CURRENT_SOURCE_DIR}/${name}.txt'; exit 1")
 endforeach()
 add_test(NAME missing COMMAND /nonexistent/command)
@@ -114,16 +130,24 @@ def every_failed_test_with_why_it_failed(root):
     assert ctest(build, "-j", "2").returncode != 0
     code, out = script(build)
     assert code == 0, out
-    assert out[0] == "Why the 7 failed test(s) failed, from each one's output:", out
+    assert out[0] == "Why the 8 failed test(s) failed, from each one's output:", out
     by_test = said_by_test(out[1:])
-    assert sorted(by_test) == ["chatter", "gtest", "harness", "missing", "silent", "slow",
-                               "tap"], by_test
-    # GoogleTest: the failing case, the failure and its message, not the summary after it.
+    assert sorted(by_test) == ["chatter", "gtest", "harness", "leak", "missing", "silent",
+                               "slow", "tap"], by_test
+    # GoogleTest: the cases that failed, then each one's failure and its message under its case,
+    # not the summary after them.
     assert by_test["gtest"][1] == [
-        "[ RUN      ] Frames/Walk.Arrival", "/src/tests/unit/test_walk.cpp:259: Failure", "Expected equality of these values:",
+        "GoogleTest's failed cases (1): Frames/Walk.Arrival",
+        "[ RUN      ] Frames/Walk.Arrival", "/src/tests/unit/test_walk.cpp:259: Failure",
+        "Expected equality of these values:",
         "  got.problem",
         '    Which is: "12 pixels differ from meadow.png, the first at (3, 4)"', '  ""',
         "meadow"], by_test["gtest"]
+    assert by_test["leak"][1] == [
+        "==4242==ERROR: LeakSanitizer: detected memory leaks",
+        "Direct leak of 64 byte(s) in 1 object(s) allocated from:", "    #0 0x7f3a in malloc",
+        "    #1 0x55d1 in LoadImage src/utils.cpp:22",
+        "SUMMARY: AddressSanitizer: 64 byte(s) leaked in 1 allocation(s)."], by_test["leak"]
     # node's TAP: the failed test and the message under its error, then the suite around it.
     tap = by_test["tap"][1]
     assert tap[0] == "    not ok 1 - first_frame matches", tap

@@ -1,6 +1,7 @@
 // Helpers shared by the unit tests: SDL set-up, 32-bit surfaces and pixel reads.
 #include "support.h"
 
+#include <gtest/gtest.h>
 #include <malloc.h>
 
 #include <cstdio>
@@ -116,4 +117,41 @@ long ResidentKb(void) {
 
 bool ClassicSdl(void) {
     return GetSdlRuntime() == RUNTIME_CLASSIC_SDL;
+}
+
+// All the cases of an executable run in one process: an event that one case left queued, such as
+// a key still held, must not reach the next.
+class EmptyEventQueue : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+            return;
+        }
+        SDL_Event drop = {};
+        while (SDL_PollEvent(&drop)) {
+        }
+    }
+};
+
+[[maybe_unused]] static const bool eventQueueEmptied = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new EmptyEventQueue);
+    return true;
+}();
+
+ConsoleCapture::ConsoleCapture() : capturing(true) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+}
+
+ConsoleCapture::~ConsoleCapture() {
+    Release();
+}
+
+std::string ConsoleCapture::Release(void) {
+    if (!capturing) {
+        return "";
+    }
+    capturing = false;
+    std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    return out;
 }

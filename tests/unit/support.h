@@ -35,3 +35,17 @@ void PushResize(int w, int h);
 int RunFrame(GameState* state);
 // Resident memory in kB, once the allocator has returned its free pages.
 long ResidentKb(void);
+
+// The game's standard output and error, captured for as long as the record lives. All the cases
+// of an executable run in one process, where GoogleTest has one capture of each stream: a case
+// that an ASSERT ends early must still give it back, or the next case to capture aborts the run.
+struct ConsoleCapture {
+    ConsoleCapture();
+    ~ConsoleCapture();
+    ConsoleCapture(const ConsoleCapture&) = delete;
+    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+    // Ends the capture early; what the game printed to standard output.
+    std::string Release(void);
+
+    bool capturing;
+};

@@ -351,8 +351,9 @@ TEST_F(Letterbox, KeepsFourThirdsCentredBetweenBlackBands) {
     };
     for (const ScaleCase& c : cases) {
         testing::internal::CaptureStdout();
-        ASSERT_EQ(setVideoRes(st.get(), c.w, c.h, WINDOW_RESIZABLE), 0);
+        const int changed = setVideoRes(st.get(), c.w, c.h, WINDOW_RESIZABLE);
         testing::internal::GetCapturedStdout();
+        ASSERT_EQ(changed, 0);
         DrawMarked();
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         int midY = c.y + c.ph / 2;
@@ -406,8 +407,7 @@ TEST_F(Shell, RandomEventsNeverCrash) {
     std::mt19937 rng(1234);
     const Uint8 types[] = {SDL_KEYDOWN,     SDL_KEYUP,       SDL_MOUSEMOTION, SDL_ACTIVEEVENT,
                            SDL_VIDEOEXPOSE, SDL_VIDEORESIZE, SDL_USEREVENT,   SDL_JOYAXISMOTION};
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    ConsoleCapture console;
     for (int frame = 0; frame < 400; frame++) {
         for (int n = (int)(rng() % 4); n > 0; n--) {
             SDL_Event e = {};
@@ -431,8 +431,6 @@ TEST_F(Shell, RandomEventsNeverCrash) {
         ASSERT_NE(st->screen, nullptr);
         ASSERT_EQ(st->statusFlags & ~0x1FDu, 0u) << "only the eight known bits";
     }
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
 }
 
 struct TimingCase {

@@ -127,8 +127,7 @@ void CheckScene(const Scene& scene, const char* map) {
     if (map != nullptr) {
         ASSERT_EQ(SetGameMap(st.get(), map), 0);
     }
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    ConsoleCapture console;
     ASSERT_EQ(InitGame(st.get()), 0);
     ASSERT_EQ(st->screen->format->BitsPerPixel, 32);
     ASSERT_EQ(GetLiveMapRoom(st.get()) != nullptr, map != nullptr);
@@ -141,8 +140,7 @@ void CheckScene(const Scene& scene, const char* map) {
             PushKey(step.key, step.kind == STEP_DOWN);
         }
     }
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
+    console.Release();
 
     const std::vector<unsigned char> actual = SurfaceRGB(st->screen);
     const int w = st->screen->w;

@@ -40,11 +40,9 @@ class MapCamera : public testing::Test {
         ASSERT_NE(SDL_SetVideoMode(640, 480, 32, 0), nullptr);
         st.reset(new GameState());
         ASSERT_EQ(SetGameMap(st.get(), SCROLL_MAP), 0);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
+        ConsoleCapture console;
         ASSERT_EQ(InitGame(st.get()), 0);
-        testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
+        console.Release();
         MapReport report;
         ASSERT_EQ(LoadMapFile(SCROLL_MAP, &desc, &report), 0);
         ASSERT_EQ(LoadMapPictures(&desc, &pictures, &report), 0);
@@ -225,15 +223,13 @@ TEST(MapCameraSmallRoom, CentredOnBlack) {
     ASSERT_NE(SDL_SetVideoMode(640, 480, 32, 0), nullptr);
     std::unique_ptr<GameState> st(new GameState());
     ASSERT_EQ(SetGameMap(st.get(), "tests/data/maps/small.tmx"), 0);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    ConsoleCapture console;
     ASSERT_EQ(InitGame(st.get()), 0);
     PushKey(SDLK_LEFT, true);
     for (int i = 0; i < 3; i++) {
         RunFrame(st.get());
     }
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
+    console.Release();
     EXPECT_EQ(st->camera.x, -80);
     EXPECT_EQ(st->camera.y, -72);
     // The room's corner shows its first tile's corner; one pixel outside is black on each side.

@@ -546,7 +546,10 @@ TEST_F(MapDrawTest, MissingAndDamagedPicturesAreNamed) {
 }
 
 TEST(MapPictureLayout, DecodedWithoutAVideoModeInLoadImagesLayout) {
-    // No EnsureVideo: --check decodes before any window exists.
+    // --check decodes before any window exists; cases before this one in the process may have
+    // opened one.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ASSERT_EQ(SDL_GetVideoSurface(), nullptr);
     SDL_Surface* s = DecodeMapPicture(TestDataPath("pngsuite/basn6a08.png").c_str());
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->format->BytesPerPixel, 4);

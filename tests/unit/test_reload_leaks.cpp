@@ -16,8 +16,7 @@ constexpr long RSS_SLACK_KB = 256;
 TEST(Reload, HundredReloadsKeepTheMemoryFlat) {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
     std::unique_ptr<GameState> st(new GameState());
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    ConsoleCapture console;
     ASSERT_EQ(InitGame(st.get()), 0);
     long after10 = 0;
     long after100 = 0;
@@ -32,8 +31,7 @@ TEST(Reload, HundredReloadsKeepTheMemoryFlat) {
             after100 = ResidentKb();
         }
     }
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
+    console.Release();
     FreeGame(st.get());
     SDL_Quit();
     printf("reload: resident %ld kB after reload 10, %ld kB after reload 100\n", after10, after100);

@@ -113,7 +113,7 @@ TEST_P(Soak, RandomInputKeepsTheInvariantsAndTheMemoryFlat) {
     const unsigned seed = firstSeed + (unsigned)shard;
     const bool trueColour = shard % 2 == 1;
     printf("soak: shard %d of %d, %ld frames, seed %u, %s display; replay it alone with "
-           "QUENDRAVIL_SOAK_SEED=%u QUENDRAVIL_SOAK_FRAMES=%ld test_soak "
+           "SDL_VIDEODRIVER=dummy QUENDRAVIL_SOAK_SEED=%u QUENDRAVIL_SOAK_FRAMES=%ld test_soak "
            "--gtest_filter='*/%d'\n",
            shard, SHARDS, frames, seed, trueColour ? "32-bit" : "8-bit", firstSeed, total, shard);
     fflush(stdout);
@@ -124,8 +124,7 @@ TEST_P(Soak, RandomInputKeepsTheInvariantsAndTheMemoryFlat) {
         ASSERT_NE(SDL_SetVideoMode(RES_WIDTH, RES_HEIGHT, TRUE_COLOUR_BPP, 0), nullptr);
     }
     std::unique_ptr<GameState> st(new GameState());
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    ConsoleCapture console;
     ASSERT_EQ(InitGame(st.get()), 0);
     ASSERT_EQ(st->screen->format->BitsPerPixel, trueColour ? TRUE_COLOUR_BPP : DUMMY_BPP)
         << "the shard's display depth, which decides who draws";
@@ -179,8 +178,7 @@ TEST_P(Soak, RandomInputKeepsTheInvariantsAndTheMemoryFlat) {
         }
     }
     long rssEnd = ResidentKb();
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
+    console.Release();
     FreeGame(st.get());
     SDL_Quit();
 

@@ -556,8 +556,9 @@ TEST_F(FrameWindow, BandsClearedAloneGiveTheWholeClearsPicture) {
     for (const WindowCase& c : kWindows) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         testing::internal::CaptureStdout();
-        ASSERT_EQ(setVideoRes(st.get(), c.w, c.h, WINDOW_RESIZABLE), 0);
+        const int changed = setVideoRes(st.get(), c.w, c.h, WINDOW_RESIZABLE);
         testing::internal::GetCapturedStdout();
+        ASSERT_EQ(changed, 0);
         // Old content everywhere: what the bands showed before the mode change must not survive.
         Scribble(rng);
         for (int frame = 0; frame < 2; frame++) {

@@ -102,8 +102,9 @@ class WindowUpdates : public testing::Test {
 // corner) sends the picture's full width over exactly the rows that changed.
 TEST_F(WindowUpdates, AChangeSendsTheRowsItRewrote) {
     testing::internal::CaptureStdout();
-    ASSERT_EQ(setVideoRes(st.get(), 1920, 1080, WINDOW_RESIZABLE), 0);
+    const int resized = setVideoRes(st.get(), 1920, 1080, WINDOW_RESIZABLE);
     testing::internal::GetCapturedStdout();
+    ASSERT_EQ(resized, 0);
     Frame();
     EXPECT_EQ(flips, 1);
     EXPECT_TRUE(updates.empty());

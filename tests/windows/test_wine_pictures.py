@@ -102,11 +102,11 @@ def play(g, walks):
 def whereabouts(g):
     """Where the player is, as one more P tells, to tell a key the game never saw from a walk
     that stopped short of the door."""
-    g.key("p")
     try:
-        return f"P then printed {g.expect_line(POSITION_LINE, timeout=10).group(0)!r}"
-    except AssertionError:
-        return "P went unanswered too"
+        g.key("p")
+        return f"P then printed {g.expect_line(POSITION_LINE, timeout=LINE_TIMEOUT).group(0)!r}"
+    except Exception as e:  # noqa: BLE001 - the first failure is the one to report
+        return f"P went unanswered too ({type(e).__name__}: {e})"
 
 
 def without_first(lines, pattern, count):
@@ -139,8 +139,8 @@ def on(system, run):
     """run(), with a failure saying which system's game it came from."""
     try:
         return run()
-    except AssertionError as e:
-        raise AssertionError(f"on {system}: {e}") from e
+    except Exception as e:  # noqa: BLE001 - every failure gets the name of its system
+        raise AssertionError(f"on {system}: {type(e).__name__}: {e}") from e
 
 
 def missing(index, picture, walks):
