@@ -146,12 +146,11 @@ ConsoleCapture::~ConsoleCapture() {
     Release();
 }
 
-std::string ConsoleCapture::Release(void) {
+void ConsoleCapture::Release(void) {
     if (!capturing) {
-        return "";
+        return;
     }
     capturing = false;
-    std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
-    return out;
 }

@@ -44,8 +44,8 @@ struct ConsoleCapture {
     ~ConsoleCapture();
     ConsoleCapture(const ConsoleCapture&) = delete;
     ConsoleCapture& operator=(const ConsoleCapture&) = delete;
-    // Ends the capture early; what the game printed to standard output.
-    std::string Release(void);
+    // Ends the capture before the record goes.
+    void Release(void);
 
     bool capturing;
 };

@@ -20,9 +20,6 @@ class Shell : public testing::Test {
         if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
             ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
         }
-        SDL_Event drop;
-        while (SDL_PollEvent(&drop)) {
-        }
         st.reset(new GameState());
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
