@@ -17,6 +17,13 @@ LAUNCHER = os.path.join(HERE, "run-game.sh")
 # Wine takes a while to start its own services beside the game, more so on a busy machine.
 START_TIMEOUT = 90
 LINE_TIMEOUT = 30
+# Every Wine command, with the address space laid out the same each time. Debian's Wine loader
+# has no preloader and sits at a fixed address, and the kernel puts its heap at random within a
+# gigabyte above it: about once in a few thousand starts the heap covers the address where Wine
+# maps the shared user data, and the process ends at once with exit code 1, saying nothing under
+# WINEDEBUG=-all ("failed to map the shared user data: c0000018"). Unrandomised, the heap starts
+# just after the loader. Wine's own processes, and games started by start, inherit it.
+WINE = ("setarch", "-R", "wine")
 
 
 def wine_vars(work):
