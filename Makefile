@@ -13,7 +13,11 @@ PKGS_HYGIENE := clang-format cppcheck
 # The Windows build (make windows) and its tests under Wine; pugixml is compiled from Debian's
 # source package, nlohmann-json's header is the host's.
 PKGS_WINDOWS      := g++-mingw-w64-x86-64 dpkg-dev python3 nlohmann-json3-dev
-PKGS_WINDOWS_TEST := wine wine64
+# Wine's preloader, which Debian only suggests, reserves the addresses Wine maps at fixed places
+# before anything else is loaded. Without it the kernel's random heap now and then covers the
+# shared user data's, and about one start in a few thousand ends at once with exit code 1, saying
+# nothing under WINEDEBUG=-all ("failed to map the shared user data: c0000018").
+PKGS_WINDOWS_TEST := wine wine64 wine64-preloader
 WINDOWS_BUILD     ?= build-windows
 # The browser build: emscripten, whose optimiser runs on Node with Debian's acorn; its tests
 # drive Debian's Chromium with puppeteer-core. As for Windows, pugixml is compiled from Debian's

@@ -156,6 +156,23 @@ class Game:
     def keyup(self, name):
         self.x("xdotool", "keyup", name)
 
+    def wait_mode_set(self, timeout=10):
+        """Returns once the game is back in its frame loop after a video mode line, so that the
+        next key reaches it. The game prints the line before it asks SDL for the mode, and on
+        X11 SDL 1.2 throws away the events it has queued while it sets one (XSync with discard,
+        entering full screen and attaching a new shared image): a key pressed then is lost. P
+        changes nothing; it is pressed again while the game does not answer."""
+        deadline = time.time() + timeout
+        while True:
+            self.key("p")
+            try:
+                self.expect_line(POSITION_LINE, timeout=2)
+                return
+            except AssertionError:
+                if time.time() > deadline:
+                    raise AssertionError(f"P was not answered within {timeout} s of a new "
+                                         "video mode") from None
+
     def expect_line(self, pattern, timeout=10):
         """Waits for the next stdout line matching pattern; returns its match."""
         return self.lines_until(pattern, timeout)[0]

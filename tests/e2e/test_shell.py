@@ -17,15 +17,18 @@ def preset_keys(g):
                       ("2", (640, 480))):
         g.key(key)
         g.expect_line(video_line(*size))
+        g.wait_mode_set()
         g.wait_geometry(size)
 
 
 def fullscreen_and_back(g):
     g.key("4")
     g.expect_line(video_line(1280, 960))
+    g.wait_mode_set()
     g.key("F4")
     # The display's largest mode is the whole Xvfb screen.
     g.expect_line(video_line(3000, 2200))
+    g.wait_mode_set()
     g.key("F4")
     g.expect_line(video_line(640, 480))
     g.wait_geometry((640, 480))
@@ -49,6 +52,7 @@ def position_line(g):
 def reload_line(g):
     g.key("3")
     g.expect_line(video_line(960, 720))
+    g.wait_mode_set()
     g.key("F6")
     g.expect_line(r"^Reload game requested, re-running InitGame\(\)$")
     g.expect_line(video_line(640, 480))

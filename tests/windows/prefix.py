@@ -8,7 +8,7 @@ import sys
 import time
 import zipfile
 
-from wine import WINE, app_dir, copies, stop_wine, wine_env
+from wine import app_dir, copies, stop_wine, wine_env
 
 
 def setup(zip_path, work):
@@ -23,7 +23,7 @@ def setup(zip_path, work):
     # The prefix is made without a display: nothing of it is shown.
     env.pop("DISPLAY", None)
     start = time.time()
-    r = subprocess.run([*WINE, "wineboot", "--init"], env=env, capture_output=True, text=True,
+    r = subprocess.run(["wineboot", "--init"], env=env, capture_output=True, text=True,
                        timeout=600)
     subprocess.run(["wineserver", "-w"], env=env, capture_output=True, timeout=600)
     took = time.time() - start

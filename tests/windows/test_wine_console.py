@@ -10,8 +10,8 @@ import sys
 import time
 
 from harness import Display, Game, read_png_rgb, run_cases, video_line, window_rows
-from wine import (LINE_TIMEOUT, START_TIMEOUT, WINE, Prefixes, WineGame, app_dir, stop_wine,
-                  wait_for, wine_env)
+from wine import (LINE_TIMEOUT, START_TIMEOUT, Prefixes, WineGame, app_dir, stop_wine, wait_for,
+                  wine_env)
 
 # A copy of the run's prefix of its own, beside the unpacked game: the other Wine tests copy the
 # run's prefix while this one runs, so no game may change it.
@@ -49,7 +49,7 @@ class FileGame(Game):
         self.window = None
         self.runtime = None
         with open(path, "ab") as out:
-            self.proc = subprocess.Popen([*WINE, "./quendravil.exe"], cwd=app_dir(work),
+            self.proc = subprocess.Popen(["wine", "./quendravil.exe"], cwd=app_dir(work),
                                          env=self.env, stdout=out, stderr=out)
 
     def stop(self):
@@ -102,7 +102,7 @@ def run_from(folder, args, display):
     env.update({"DISPLAY": display.name, "SDL_AUDIODRIVER": "dummy"})
     exe = os.path.join(os.path.abspath(app_dir(WORK)), "quendravil.exe")
     start = time.time()
-    r = subprocess.run([*WINE, exe, *args], cwd=folder, env=env, capture_output=True,
+    r = subprocess.run(["wine", exe, *args], cwd=folder, env=env, capture_output=True,
                        timeout=START_TIMEOUT + 60)
     stop_wine(WORK)
     out = r.stdout.decode("latin-1").replace("\r\n", "\n")
@@ -166,7 +166,7 @@ def message_box_without_standard_handles():
     with Display() as d:
         env = wine_env(WORK)
         env["DISPLAY"] = d.name
-        proc = subprocess.Popen([*WINE, "start", "/wait", "/unix", exe, broken], env=env,
+        proc = subprocess.Popen(["wine", "start", "/wait", "/unix", exe, broken], env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
             box = wait_for(lambda: subprocess.run(

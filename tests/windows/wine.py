@@ -17,13 +17,6 @@ LAUNCHER = os.path.join(HERE, "run-game.sh")
 # Wine takes a while to start its own services beside the game, more so on a busy machine.
 START_TIMEOUT = 90
 LINE_TIMEOUT = 30
-# Every Wine command, with the address space laid out the same each time. Debian's Wine loader
-# has no preloader and sits at a fixed address, and the kernel puts its heap at random within a
-# gigabyte above it: about once in a few thousand starts the heap covers the address where Wine
-# maps the shared user data, and the process ends at once with exit code 1, saying nothing under
-# WINEDEBUG=-all ("failed to map the shared user data: c0000018"). Unrandomised, the heap starts
-# just after the loader. Wine's own processes, and games started by start, inherit it.
-WINE = ("setarch", "-R", "wine")
 
 
 def wine_vars(work):
@@ -84,12 +77,18 @@ class WineGame(Game):
             self.start_lock = None
 
     def wait_started(self):
-        """The window is up, focused, and the first mode has been set."""
+        """The window is up, focused, and the first mode has been set, under Wine's preloader."""
         try:
             self.wait_window(timeout=START_TIMEOUT)
         finally:
             self.started()
         self.expect_line(video_line(640, 480), timeout=LINE_TIMEOUT)
+        # Without it, a start now and then fails with nothing printed (see the Makefile): a
+        # machine that lacks it fails here, every time, rather than once in a few thousand.
+        if not any(os.path.basename(p).startswith("wine64-preloader")
+                   for p in self.mapped_files()):
+            raise AssertionError("Wine started the game without its preloader: install "
+                                 "wine64-preloader (make deps-test)")
 
     def mapped_files(self):
         """Real paths of the files mapped into the game's process."""
