@@ -15,8 +15,8 @@ PKGS_HYGIENE := clang-format cppcheck
 PKGS_WINDOWS      := g++-mingw-w64-x86-64 dpkg-dev python3 nlohmann-json3-dev
 # Wine's preloader, which Debian only suggests, reserves the addresses Wine maps at fixed places
 # before anything else is loaded. Without it the kernel's random heap now and then covers the
-# shared user data's, and about one start in a few thousand ends at once with exit code 1, saying
-# nothing under WINEDEBUG=-all ("failed to map the shared user data: c0000018").
+# shared user data's address, and about one start in a few thousand ends at once with exit code
+# 1, saying nothing under WINEDEBUG=-all ("failed to map the shared user data: c0000018").
 PKGS_WINDOWS_TEST := wine wine64 wine64-preloader
 WINDOWS_BUILD     ?= build-windows
 # The browser build: emscripten, whose optimiser runs on Node with Debian's acorn; its tests

@@ -159,19 +159,23 @@ class Game:
     def wait_mode_set(self, timeout=10):
         """Returns once the game is back in its frame loop after a video mode line, so that the
         next key reaches it. The game prints the line before it asks SDL for the mode, and on
-        X11 SDL 1.2 throws away the events it has queued while it sets one (XSync with discard,
-        entering full screen and attaching a new shared image): a key pressed then is lost. P
-        changes nothing; it is pressed again while the game does not answer."""
+        X11 SDL 1.2 throws away the events it has queued while it sets a new size or enters or
+        leaves full screen (XSync with discard): a key pressed then is lost. P changes nothing;
+        it is pressed again while the game does not answer, so a late answer can leave one more
+        position line queued for whoever reads the lines next."""
         deadline = time.time() + timeout
         while True:
             self.key("p")
             try:
                 self.expect_line(POSITION_LINE, timeout=2)
                 return
-            except AssertionError:
+            except AssertionError as e:
+                if self.proc.poll() is not None:
+                    raise AssertionError(f"game exited with {self.proc.returncode} after a new "
+                                         f"video mode: {self.err}") from None
                 if time.time() > deadline:
                     raise AssertionError(f"P was not answered within {timeout} s of a new "
-                                         "video mode") from None
+                                         f"video mode: {e}") from None
 
     def expect_line(self, pattern, timeout=10):
         """Waits for the next stdout line matching pattern; returns its match."""

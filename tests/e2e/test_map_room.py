@@ -101,7 +101,6 @@ def live_reload():
         g.key("F6")
         g.expect_line(r"^Reload game requested, re-running InitGame\(\)$")
         g.expect_line(video_line(640, 480))
-        g.wait_mode_set()
         assert position(g) == ("260.00", "110.00")
         walk_until_stopped(g, "Left")
         assert position(g) == ("248.00", "110.00"), "the player stops at the moved wall"

@@ -125,7 +125,6 @@ def reload(g, times):
         g.key("F6", hold=0.05)
         g.expect_line(r"^Reload game requested, re-running InitGame\(\)$")
         g.expect_line(video_line(640, 480))
-        g.wait_mode_set()
     # A frame after the last reload has run: what it freed is gone.
     frame_passed(g)
 
