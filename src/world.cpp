@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mapdraw.h"
+#include "mappath.h"
 #include "player.h"
 
 // The corner-tile sheet of the gizmos, which every map room loads with its pictures.
