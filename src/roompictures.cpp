@@ -1,12 +1,7 @@
-// A room's layers composed for the camera. Static layers are composed into pictures; a
-// picture ends where the parallax factor changes (a sliding layer cannot be baked into the room)
-// and right after a layer with animated tiles, whose cells are left out of it and drawn every
-// frame from an atlas: so the animated cells lie over their own layer and under the layers above
-// it, exactly as the editor stacks them, and a frame redraws only them. A tile that its layer
-// draws after an animated one and that overlaps it (tiles larger than their cells) is drawn
-// every frame too, so it still covers the animation. A picture is composed part by part, the
-// first time a part shows, and once: loading a room touches none of its pictures' memory, and a
-// room larger than the screen pays only for what the player sees.
+// A room's render cache: its layers composed into pictures that end where the parallax factor
+// changes and after each layer with animated tiles, which are drawn every frame from an atlas.
+// Each picture is composed part by part, once, the first time a part shows: loading a room
+// touches none of its pictures' memory, and a large room pays only for what the player sees.
 #include "roompictures.h"
 
 #include <algorithm>
@@ -22,6 +17,10 @@
 #include "maprasterise.h"
 #include "mapsurface.h"
 
+// The animated cells lie over their own layer and under the layers above it, exactly as the
+// editor stacks them, and a frame redraws only them. A tile that its layer draws after an
+// animated one and that overlaps it (tiles larger than their cells) is drawn every frame too, so
+// it still covers the animation.
 enum {
     ATLAS_WIDTH = 1024, // the atlas's shelves are this wide, or as wide as the widest frame
     // A picture is composed in parts as wide as a page of memory holds pixels, and a few rows

@@ -1,8 +1,7 @@
-// The pictures of a map room, drawn through the camera every frame. The static pictures are
-// blitted at the camera's (and their parallax's) offset, their part in view composed first if it
-// never showed, leaving out their wholly transparent squares; only the animated tiles are drawn
-// one by one, from the atlas, right after the picture of their layer. Everything goes through
-// the game's renderer, clipped to the room's place on the screen.
+// The pictures of a map room, drawn through the camera every frame: each static picture blitted
+// at the camera's and its parallax's offset, its part in view composed first if it never showed,
+// its wholly transparent squares left out; the animated tiles drawn one by one from the atlas
+// right after the picture of their layer, all clipped to the room's place on the screen.
 #include "roomview.h"
 
 #include <algorithm>
