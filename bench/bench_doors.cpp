@@ -71,8 +71,8 @@ static void BM_AdventureMemory(benchmark::State& state) {
         for (int i = 0; i < world->roomsLen; i++) {
             MapReport report;
             BuildWorldRoom(world, i, &report);
-            // The room's surface is its map room's first picture.
-            const MapRoom& m = world->rooms[i].map;
+            // The room's surface is the first of its pictures.
+            const RoomPictures& m = world->rooms[i].pictures;
             for (int p = 0; p < m.picturesLen; p++) {
                 pictures += surfaceBytes(m.pictures[p].surface);
             }

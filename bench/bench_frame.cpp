@@ -29,10 +29,12 @@
 #include "bitflag.h"
 #include "camera.h"
 #include "game.h"
-#include "mapdraw.h"
 #include "mapfile.h"
+#include "mappictures.h"
 #include "maproom.h"
-#include "mapview.h"
+#include "mapsurface.h"
+#include "roomload.h"
+#include "roompictures.h"
 #include "pictures.h"
 #include "statusflag.h"
 
@@ -128,8 +130,8 @@ static pid_t spawn(const std::vector<std::string>& args, const char* dir, bool q
 static int waitChild(pid_t pid, int timeoutMs);
 static long readCpuTicks(pid_t pid);
 static int callgrindChild(int frames, bool repaint);
-static int loadTimes(Room* room, MapRoom* mapRoom, SDL_Surface* world, SDL_Surface* sprite,
-                     LoadTimes* out, std::string* why);
+static int loadTimes(Room* room, MapRoom* mapRoom, RoomPictures* pictures, SDL_Surface* world,
+                     SDL_Surface* sprite, LoadTimes* out, std::string* why);
 static int freshLoadChild(const char* outPath);
 
 // The frames that callgrind counts: the tool collects only inside this function.
@@ -204,6 +206,7 @@ static void BM_FrameOffscreen(benchmark::State& state, BenchSize size, Scene sce
 static void BM_MapLoad(benchmark::State& state, MapLoadKind kind) {
     static Room room = {};
     static MapRoom mapRoom = {};
+    static RoomPictures pictures = {};
     SDL_Surface* world = NULL;
     SDL_Surface* sprite = NULL;
     if (kind == MAP_LOAD_ROOM) {
@@ -224,7 +227,7 @@ static void BM_MapLoad(benchmark::State& state, MapLoadKind kind) {
         std::string why;
         int failed = 0;
         if (kind == MAP_LOAD_ROOM) {
-            failed = loadTimes(&room, &mapRoom, world, sprite, &t, &why);
+            failed = loadTimes(&room, &mapRoom, &pictures, world, sprite, &t, &why);
         } else {
             const double t0 = nowNs(CLOCK_PROCESS_CPUTIME_ID);
             MapReport report;
@@ -242,9 +245,10 @@ static void BM_MapLoad(benchmark::State& state, MapLoadKind kind) {
             break;
         }
     }
-    FreeMapRoom(&room, &mapRoom);
+    FreeMapRoom(&room, &pictures);
     memset(&room, 0, sizeof(room));
     memset(&mapRoom, 0, sizeof(mapRoom));
+    memset(&pictures, 0, sizeof(pictures));
     SDL_FreeSurface(world);
     SDL_FreeSurface(sprite);
     if (loads > 0) {
@@ -788,16 +792,17 @@ static int callgrindChild(int frames, bool repaint) {
     return 0;
 }
 
-// LoadMapRoom of the largest map into *room and *mapRoom, then the room's first frame onto world,
-// with the player (sheet sprite) at the map's start: both timed in CPU time. 0, or 1 with why.
-static int loadTimes(Room* room, MapRoom* mapRoom, SDL_Surface* world, SDL_Surface* sprite,
-                     LoadTimes* out, std::string* why) {
+// LoadMapRoom of the largest map into *room, *mapRoom and *pictures, then the room's first frame
+// onto world, with the player (sheet sprite) at the map's start: both timed in CPU time. 0, or 1
+// with why.
+static int loadTimes(Room* room, MapRoom* mapRoom, RoomPictures* pictures, SDL_Surface* world,
+                     SDL_Surface* sprite, LoadTimes* out, std::string* why) {
     struct rusage before = {};
     struct rusage after = {};
     getrusage(RUSAGE_SELF, &before);
     const double t0 = nowNs(CLOCK_PROCESS_CPUTIME_ID);
     MapReport report;
-    if (LoadMapRoom(LARGEST_MAP, room, mapRoom, &report) != 0) {
+    if (LoadMapRoom(LARGEST_MAP, room, mapRoom, pictures, &report) != 0) {
         *why = report.lines.empty() ? std::string("the map did not load") : report.lines[0];
         return 1;
     }
@@ -806,10 +811,9 @@ static int loadTimes(Room* room, MapRoom* mapRoom, SDL_Surface* world, SDL_Surfa
     getrusage(RUSAGE_SELF, &loaded);
     Player player = {};
     player.lwSprite = sprite;
-    player.pos = mapRoom->playerPos;
-    player.facing = mapRoom->playerFacing;
-    const Camera camera = PlaceCamera(room->size, player.pos, WORLD_RES_WIDTH, WORLD_RES_HEIGHT);
-    const int failed = DrawMapWorld(room, mapRoom, &player, 0, camera, world);
+    PlacePlayer(&player, mapRoom->playerPos, mapRoom->playerFacing);
+    const Camera camera = PlaceCamera(room->size, player.bbox, WORLD_RES_WIDTH, WORLD_RES_HEIGHT);
+    const int failed = DrawMapWorld(room, pictures, &player, 0, camera, world);
     const double t2 = nowNs(CLOCK_PROCESS_CPUTIME_ID);
     getrusage(RUSAGE_SELF, &after);
     out->loadMs = (t1 - t0) / 1e6;
@@ -831,13 +835,14 @@ static int freshLoadChild(const char* outPath) {
     }
     static Room room = {};
     static MapRoom mapRoom = {};
+    static RoomPictures pictures = {};
     SDL_Surface* world = CreateMapSurface(WORLD_RES_WIDTH, WORLD_RES_HEIGHT, 0);
     SDL_Surface* sprite = DecodeMapPicture(PicturePath(PICTURE_SPRITES_LW));
     LoadTimes t = {0.0, 0.0, 0, 0};
     std::string why;
-    const int failed =
-        world == NULL || sprite == NULL || loadTimes(&room, &mapRoom, world, sprite, &t, &why) != 0;
-    FreeMapRoom(&room, &mapRoom);
+    const int failed = world == NULL || sprite == NULL ||
+                       loadTimes(&room, &mapRoom, &pictures, world, sprite, &t, &why) != 0;
+    FreeMapRoom(&room, &pictures);
     SDL_FreeSurface(world);
     SDL_FreeSurface(sprite);
     FILE* f = failed ? NULL : fopen(outPath, "w");

@@ -50,7 +50,8 @@ mkdir -p "$FUZZ_BUILD/artifacts"
 # The image targets link the layer and the one place that tells SDL runtimes apart, which it
 # asks; the map targets add the map reader, which inflates tile data with the layer's decoder.
 IMAGE_SOURCES=(SDL_stbimage sdlruntime)
-MAP_SOURCES=(SDL_stbimage sdlruntime mapfile mapfile_tmx mapfile_json)
+MAP_SOURCES=(SDL_stbimage sdlruntime utf8 readfile inflate mapdesc mapreport mappath mapnumbers
+    mapfile maptilesets mapgroups tiledata mapobjects maptemplates mapparse_tmx mapparse_json)
 
 is_map_target() { [ "$1" = fuzz_tmx ] || [ "$1" = fuzz_json ]; }
 
@@ -59,7 +60,8 @@ build() {
     for src in "${MAP_SOURCES[@]}"; do
         local obj="$FUZZ_BUILD/$src.o"
         local stale=0 header
-        for header in src/"$src".h src/mapfile.h src/mapfile_raw.h; do
+        for header in src/"$src".h src/mapfile.h src/mapdesc.h src/mapreport.h src/mapparse.h \
+            src/mapreader.h; do
             if [ -f "$header" ] && [ "$header" -nt "$obj" ]; then stale=1; fi
         done
         if [ ! -f "$obj" ] || [ "src/$src.cpp" -nt "$obj" ] || [ "$stale" = 1 ] ||

@@ -1,25 +1,19 @@
-// The camera: the view follows the centre of the player's collision box, never shows what lies
-// outside the room, and centres a room smaller than the screen. Parallax layers slide against
-// it. The player's float position is used as it is: rounding it would make the view judder.
+// The camera: the view follows the centre of a box (the player's collision box), never shows
+// what lies outside the room, and centres a room smaller than the screen. Parallax layers slide
+// against it. The box's float position is used as it is: rounding it would make the view judder.
 #include "camera.h"
 
 #include <cmath>
 
-#include "player.h"
-
-// The collision box's centre, from the sprite's top-left corner.
-constexpr double BOX_CENTRE_X = (double)PLAYER_BBOX_WIDTH / 2.0;
-constexpr double BOX_CENTRE_Y = (double)PLAYER_BBOX_Y_OFFSET + (double)PLAYER_BBOX_HEIGHT / 2.0;
-
 static int placeAxis(float roomSize, float pos, double centreOffset, int screen);
 
-Camera PlaceCamera(Vec2 roomSize, Vec2 pos, int screenW, int screenH) {
+Camera PlaceCamera(Vec2 roomSize, Rect box, int screenW, int screenH) {
     Camera c = {0, 0};
     if (roomSize.x <= 0.0f || roomSize.y <= 0.0f) {
         return c;
     }
-    c.x = placeAxis(roomSize.x, pos.x, BOX_CENTRE_X, screenW);
-    c.y = placeAxis(roomSize.y, pos.y, BOX_CENTRE_Y, screenH);
+    c.x = placeAxis(roomSize.x, box.x, (double)box.w / 2.0, screenW);
+    c.y = placeAxis(roomSize.y, box.y, (double)box.h / 2.0, screenH);
     return c;
 }
 

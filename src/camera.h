@@ -1,5 +1,6 @@
-// The camera of a room larger than the screen: where the view sits in the room, following the
-// player, and how far a layer with a parallax factor slides against the view.
+// The camera of a room larger than the screen: where the view sits in the room, following a box
+// (the player's collision box), and how far a layer with a parallax factor slides against the
+// view.
 #pragma once
 
 #include "types.h"
@@ -17,10 +18,10 @@ typedef struct Camera {
 } Camera;
 
 // The view of a room of roomSize (pixels; zero: a room without a size, shown at the origin) on a
-// screen of screenW x screenH, centred on the player's collision box: the sprite's corner pos
-// plus (9.5, 32). floor(centre - half the screen), clamped to the room; an axis shorter than
-// the screen is centred, floor((screen - room) / 2) from the screen's edge.
-Camera PlaceCamera(Vec2 roomSize, Vec2 pos, int screenW, int screenH);
+// screen of screenW x screenH, centred on box's centre (x + w / 2, y + h / 2, worked out in
+// double). floor(centre - half the screen), clamped to the room; an axis shorter than the
+// screen is centred, floor((screen - room) / 2) from the screen's edge.
+Camera PlaceCamera(Vec2 roomSize, Rect box, int screenW, int screenH);
 // How far a layer of parallax factor factor slides, on one axis, against a layer of factor 1:
 // floor((1 - factor) * (viewCentre - origin)), as the Tiled editor shows it.
 int ParallaxShift(float factor, int viewCentre, float origin);

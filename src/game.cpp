@@ -1,17 +1,17 @@
 // The game shell's spine: start-up and the F6 reload (InitGame), the fixed 33 ms frame with its
-// update and composition, and the event handler with its developer keys. The video mode lives
-// in video.cpp, the scaling and the copy into the window in present.cpp, the demo room's content
-// in demoroom.cpp.
+// update and composition, and the event handler with its developer keys. The window's modes
+// live in video.cpp (the game's calls here hand it the game state's parts), the scaling and the
+// copy into the window in present.cpp, the demo room's content in demoroom.cpp.
 #include "game.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "bitflag.h"
-#include "mapview.h"
 #include "pictures.h"
 #include "present.h"
 #include "render.h"
+#include "roomview.h"
 #include "statusflag.h"
 #include "utils.h"
 
@@ -138,6 +138,14 @@ const MapRoom* GetLiveMapRoom(const GameState* state) {
     return &world->rooms[world->current].map;
 }
 
+const RoomPictures* GetLiveRoomPictures(const GameState* state) {
+    if (!playsMap(state)) {
+        return NULL;
+    }
+    const World* world = &state->map.worlds[state->map.live];
+    return &world->rooms[world->current].pictures;
+}
+
 const World* GetLiveWorld(const GameState* state) {
     return playsMap(state) ? &state->map.worlds[state->map.live] : NULL;
 }
@@ -224,9 +232,9 @@ int drawGame(GameState* state) {
     if (playsMap(state)) {
         // A map room is seen through the camera; the classroom has no size and no camera.
         state->camera =
-            PlaceCamera(state->room.size, state->player.pos, WORLD_RES_WIDTH, WORLD_RES_HEIGHT);
+            PlaceCamera(state->room.size, state->player.bbox, WORLD_RES_WIDTH, WORLD_RES_HEIGHT);
         World* world = liveWorld(state);
-        err = DrawMapWorld(&state->room, &world->rooms[world->current].map, &state->player,
+        err = DrawMapWorld(&state->room, &world->rooms[world->current].pictures, &state->player,
                            state->statusFlags, state->camera, state->vScreen240);
     } else {
         err = DrawRoom(&state->room, state->vScreen240);
@@ -266,6 +274,34 @@ int drawGame(GameState* state) {
 
     err = drawVScreenScaled(state);
     return err;
+}
+
+int DrawMapWorld(Room* room, RoomPictures* pictures, Player* player, Uint32 status, Camera camera,
+                 SDL_Surface* screen) {
+    int err = 0;
+    keepFirstError(&err, OpenRoomView(room->size, camera, screen));
+    keepFirstError(&err, DrawRoomPictures(pictures, 0, camera, screen));
+    keepFirstError(&err, DrawPlayerInView(player, screen, status, camera.x, camera.y));
+    if (CheckFlag(status, STATUS_DRAW_GIZMOS)) {
+        keepFirstError(&err, DrawRoomGizmosInView(room, screen, camera.x, camera.y));
+        keepFirstError(&err, DrawPlayerGizmosInView(player, screen, camera.x, camera.y));
+    }
+    // What lies over the player covers the gizmos too.
+    keepFirstError(&err, DrawRoomPictures(pictures, 1, camera, screen));
+    CloseRoomView(pictures, screen);
+    return err;
+}
+
+int setVideoRes(GameState* state, int width, int height, Uint32 flags) {
+    return SetWindowMode(&state->screen, &state->statusFlags, width, height, flags);
+}
+
+int drawVScreenScaled(GameState* state) {
+    return ShowOverlay(state->screen, state->vScreen480, &state->statusFlags);
+}
+
+void toggleFullscreen(GameState* state) {
+    ToggleFullScreen(&state->screen, &state->statusFlags);
 }
 
 void endFrame(GameState* state) {
@@ -381,7 +417,7 @@ static int enterRoom(GameState* state, int index, Vec2 pos, Uint32 facing, bool 
     PlacePlayer(&state->player, pos, facing);
     ArriveThroughDoor(&state->map.passage, &world->rooms[index], state->player.bbox);
     // The room's animations count the frames drawn since it was entered, from 0.
-    world->rooms[index].map.framesDrawn = 0;
+    world->rooms[index].pictures.framesDrawn = 0;
     return 0;
 }
 

@@ -9,25 +9,17 @@
 #include "maproom.h"
 #include "player.h"
 #include "room.h"
+#include "roompictures.h"
 #include "textbox.h"
 #include "textdraw.h"
 #include "ticks.h"
 #include "video.h"
 #include "world.h"
 
+// RES_WIDTH, RES_HEIGHT, SCREEN_BPP and the video flags come with video.h.
 enum {
-    RES_WIDTH = 640,        // overlay screen width; the window's width at start-up
-    RES_HEIGHT = 480,       // overlay screen height; the window's height at start-up
     WORLD_RES_WIDTH = 320,  // world screen width
     WORLD_RES_HEIGHT = 240, // world screen height
-    SCREEN_BPP = 0,         // ask every video mode for the display's own depth
-};
-
-// Video flags; unsigned because the full-screen bit is the word's top bit.
-enum : Uint32 {
-    DEFAULT_VIDEO_FLAGS = 0x10000000u, // SDL_ANYFORMAT: fallback, not resizable
-    WINDOW_RESIZABLE = 0x10000010u,    // SDL_ANYFORMAT | SDL_RESIZABLE: every windowed mode
-    WINDOW_FULLSCREEN = 0x90000000u,   // SDL_ANYFORMAT | SDL_FULLSCREEN
 };
 
 enum {
@@ -95,16 +87,33 @@ int SetGameMap(GameState* state, const char* path);
 int LoadGameMap(GameState* state);
 // The MapRoom of the room being played, or NULL in the compiled-in classroom.
 const MapRoom* GetLiveMapRoom(const GameState* state);
+// The pictures of the room being played (its render cache, with the animations' clock), or NULL
+// in the compiled-in classroom.
+const RoomPictures* GetLiveRoomPictures(const GameState* state);
 // The world being played, or NULL in the compiled-in classroom. The room being played lives on
 // in GameState.room; its WorldRoom gets its check counts back when the player leaves it.
 const World* GetLiveWorld(const GameState* state);
 // Releases every surface the game state and the shell hold; the window stays SDL's.
 void FreeGame(GameState* state);
 // The frame's two halves, callable without the sleep (tests, soak runs, benchmarks). drawGame
-// shows the overlay through drawVScreenScaled (video.h): nothing else may draw into the window
-// between frames. setVideoRes, drawVScreenScaled and toggleFullscreen are declared in video.h.
+// shows the overlay through drawVScreenScaled: nothing else may draw into the window between
+// frames.
 int updateGame(GameState* state);
 int drawGame(GameState* state);
+// Draws the world of a map room onto screen through camera: the pictures under the player with
+// their animated tiles, the player, the gizmos when status asks for them, then the pictures over
+// the player. Nothing outside the room shows; a room smaller than the screen lies on black.
+// Advances the animations' clock by the frame drawn. 0, or the first failing draw's result.
+int DrawMapWorld(Room* room, RoomPictures* pictures, Player* player, Uint32 status, Camera camera,
+                 SDL_Surface* screen);
+// The game's window over video.h, with what it changes taken from the game state.
+// Sets a video mode; 1 when SDL refuses it (the previous mode is then asked for again).
+int setVideoRes(GameState* state, int width, int height, Uint32 flags);
+// Scales the overlay screen into the window at 4:3, centred, and shows it (present.h); a raised
+// STATUS_WINDOW_RESIZED is consumed here and makes it a whole copy at a scaling worked out again.
+int drawVScreenScaled(GameState* state);
+// F4: full screen at the largest mode, or back to a 640 x 480 window.
+void toggleFullscreen(GameState* state);
 // Drains SDL's event queue into the status word, the pad and the developer keys.
 void handleEvents(GameState* state);
 // Clears the pressed pad bits and the resize signal, as the end of every frame does.

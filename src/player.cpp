@@ -12,6 +12,9 @@
 #include "ticks.h"
 #include "utils.h"
 
+// By PLAYER_FACE_*: the facings as maps name them.
+static const char* const FACING_NAMES[] = {"down", "right", "up", "left"};
+
 enum {
     RUN_SPEED_FROM_COUNT = 10, // runCount at which the run-start speed gives way to the run speed
     RUN_LONG_FROM_COUNT = 61,  // runCount at which the run speed gives way to the run-long speed
@@ -98,6 +101,20 @@ int InitPlayer(Player* p) {
     p->checkBbox = calcCheckBbox(p);
     p->runCount = 0;
     return 0;
+}
+
+const char* PlayerFacingName(Uint32 facing) {
+    return facing < 4 ? FACING_NAMES[facing] : NULL;
+}
+
+int ParsePlayerFacing(const std::string& name, Uint32* out) {
+    for (Uint32 k = 0; k < 4; k++) {
+        if (name == FACING_NAMES[k]) {
+            *out = k;
+            return 0;
+        }
+    }
+    return 1;
 }
 
 void PlacePlayer(Player* p, Vec2 pos, Uint32 facing) {

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "room.h"
 #include "textbox.h"
 #include "types.h"
@@ -56,6 +58,12 @@ typedef struct Player {
 
 // Loads both sheets and places the player at its start; 1 when a sheet fails to load.
 int InitPlayer(Player* p);
+// The name that maps give a facing: "down", "right", "up" or "left" (PLAYER_FACE_*); NULL for
+// any other value.
+const char* PlayerFacingName(Uint32 facing);
+// The facing that name gives, as PlayerFacingName names them: 0 with *out set, or 1 for any
+// other name (*out untouched).
+int ParsePlayerFacing(const std::string& name, Uint32* out);
 // Puts the player at pos, facing facing (PLAYER_FACE_*), with both boxes where they belong there:
 // a room's start point.
 void PlacePlayer(Player* p, Vec2 pos, Uint32 facing);

@@ -1,12 +1,11 @@
 // The window: setting video modes (with the way back from a refused one) and the full-screen
 // switch. The scaling of the overlay into whatever window is open, and the copy, belong to the
-// presentation (present.cpp); drawVScreenScaled hands the frame to it.
+// presentation (present.cpp); ShowOverlay hands the frame to it.
 #include "video.h"
 
 #include <cstdio>
 
 #include "bitflag.h"
-#include "game.h"
 #include "present.h"
 #include "statusflag.h"
 
@@ -19,7 +18,7 @@ typedef struct VideoState {
 
 static VideoState video = {0, 0, 0};
 
-int setVideoRes(GameState* state, int width, int height, Uint32 flags) {
+int SetWindowMode(SDL_Surface** screen, Uint32* statusFlags, int width, int height, Uint32 flags) {
     if (flags == 0) {
         fprintf(
             stderr,
@@ -28,7 +27,7 @@ int setVideoRes(GameState* state, int width, int height, Uint32 flags) {
     }
     printf("setVideoRes: Changing screen resolution to %d x %d\n", width, height);
 
-    if (state->screen == NULL) {
+    if (*screen == NULL) {
         // The desktop's size, before a window of ours replaces it.
         const SDL_VideoInfo* info = SDL_GetVideoInfo();
         if (info != NULL) {
@@ -36,46 +35,46 @@ int setVideoRes(GameState* state, int width, int height, Uint32 flags) {
             video.desktopH = info->current_h;
         }
     }
-    int prevW = state->screen != NULL ? state->screen->w : 0;
-    int prevH = state->screen != NULL ? state->screen->h : 0;
-    state->screen = SDL_SetVideoMode(width, height, SCREEN_BPP, flags);
-    if (state->screen == NULL) {
+    int prevW = *screen != NULL ? (*screen)->w : 0;
+    int prevH = *screen != NULL ? (*screen)->h : 0;
+    *screen = SDL_SetVideoMode(width, height, SCREEN_BPP, flags);
+    if (*screen == NULL) {
         if (prevW == 0) {
             return 1;
         }
         // SDL may have torn the old window down; the frame needs a window to draw into.
         fprintf(stderr, "WARNING: setVideoRes: %d x %d refused (%s), restoring %d x %d\n", width,
                 height, SDL_GetError(), prevW, prevH);
-        state->screen = SDL_SetVideoMode(prevW, prevH, SCREEN_BPP, video.flags);
-        if (state->screen == NULL) {
+        *screen = SDL_SetVideoMode(prevW, prevH, SCREEN_BPP, video.flags);
+        if (*screen == NULL) {
             fprintf(stderr, "WARNING: setVideoRes: previous mode refused too, quitting\n");
-            SetFlag(&state->statusFlags, STATUS_QUIT);
+            SetFlag(statusFlags, STATUS_QUIT);
             return 1;
         }
         SDL_WM_GrabInput(SDL_GRAB_OFF);
         SDL_ShowCursor(0);
-        SetFlag(&state->statusFlags, STATUS_WINDOW_RESIZED);
+        SetFlag(statusFlags, STATUS_WINDOW_RESIZED);
         return 1;
     }
     video.flags = flags;
     SDL_WM_GrabInput(SDL_GRAB_OFF);
     SDL_ShowCursor(0);
-    SetFlag(&state->statusFlags, STATUS_WINDOW_RESIZED);
+    SetFlag(statusFlags, STATUS_WINDOW_RESIZED);
     return 0;
 }
 
-int drawVScreenScaled(GameState* state) {
-    if (CheckFlag(state->statusFlags, STATUS_WINDOW_RESIZED)) {
-        ClearFlag(&state->statusFlags, STATUS_WINDOW_RESIZED);
+int ShowOverlay(SDL_Surface* screen, SDL_Surface* overlay, Uint32* statusFlags) {
+    if (CheckFlag(*statusFlags, STATUS_WINDOW_RESIZED)) {
+        ClearFlag(statusFlags, STATUS_WINDOW_RESIZED);
         PresentWhole();
     }
-    return PresentOverlay(state->screen, state->vScreen480);
+    return PresentOverlay(screen, overlay);
 }
 
-void toggleFullscreen(GameState* state) {
-    if (CheckFlag(state->statusFlags, STATUS_FULLSCREEN)) {
-        ClearFlag(&state->statusFlags, STATUS_FULLSCREEN);
-        setVideoRes(state, RES_WIDTH, RES_HEIGHT, WINDOW_RESIZABLE);
+void ToggleFullScreen(SDL_Surface** screen, Uint32* statusFlags) {
+    if (CheckFlag(*statusFlags, STATUS_FULLSCREEN)) {
+        ClearFlag(statusFlags, STATUS_FULLSCREEN);
+        SetWindowMode(screen, statusFlags, RES_WIDTH, RES_HEIGHT, WINDOW_RESIZABLE);
     } else {
         SDL_Rect** modes = SDL_ListModes(NULL, SDL_FULLSCREEN);
         int w = 0;
@@ -92,12 +91,12 @@ void toggleFullscreen(GameState* state) {
             fprintf(stderr,
                     "WARNING: handleEvents: No full-screen mode available, staying windowed\n");
         } else {
-            SetFlag(&state->statusFlags, STATUS_FULLSCREEN);
-            if (setVideoRes(state, w, h, WINDOW_FULLSCREEN) != 0) {
+            SetFlag(statusFlags, STATUS_FULLSCREEN);
+            if (SetWindowMode(screen, statusFlags, w, h, WINDOW_FULLSCREEN) != 0) {
                 // The previous window was restored, so the next F4 must try full screen again.
-                ClearFlag(&state->statusFlags, STATUS_FULLSCREEN);
+                ClearFlag(statusFlags, STATUS_FULLSCREEN);
             }
         }
     }
-    SetFlag(&state->statusFlags, STATUS_WINDOW_RESIZED);
+    SetFlag(statusFlags, STATUS_WINDOW_RESIZED);
 }

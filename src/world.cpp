@@ -9,15 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "mapdraw.h"
+#include "mapfile.h"
+#include "mappath.h"
+#include "mappictures.h"
 #include "player.h"
-
-// The corner-tile sheet of the gizmos, which every map room loads with its pictures.
-static const char* const CORNER_TILES = "res-temp/corner-tiles.png";
-
-// By MapShape, for the reports.
-static const char* const SHAPE_NAMES[] = {"rectangle", "point",    "ellipse",
-                                          "polygon",   "polyline", "text"};
+#include "roombuild.h"
+#include "roomload.h"
 
 // A door object as read, before the room it leads to is known.
 typedef struct DoorLead {
@@ -91,7 +88,7 @@ int LoadWorld(const char* startPath, World* world, int compose, MapReport* repor
             failed = 1;
         }
         if (compose != 0 && i == 0) {
-            if (ComposeMapRoom(desc, &room->room, &room->map, report) != 0) {
+            if (ComposeMapRoom(desc, &room->room, &room->pictures, report) != 0) {
                 failed = 1;
             } else {
                 room->built = 1;
@@ -106,10 +103,8 @@ int LoadWorld(const char* startPath, World* world, int compose, MapReport* repor
     }
     // Composing the start room reads the gizmos' corner tiles; a check reads them here.
     if (compose == 0 && loaded[0]) {
-        SDL_Surface* corners = DecodeMapPicture(CORNER_TILES);
+        SDL_Surface* corners = LoadGizmoCorners(descs[0]->file, report);
         if (corners == NULL) {
-            MapError(report, descs[0]->file, "map",
-                     std::string("cannot read the corner tiles of the gizmos: ") + SDL_GetError());
             failed = 1;
         }
         SDL_FreeSurface(corners);
@@ -130,7 +125,8 @@ int BuildWorldRoom(World* world, int index, MapReport* report) {
     if (room->built != 0) {
         return 0;
     }
-    if (room->desc == NULL || ComposeMapRoom(room->desc, &room->room, &room->map, report) != 0) {
+    if (room->desc == NULL ||
+        ComposeMapRoom(room->desc, &room->room, &room->pictures, report) != 0) {
         return 1;
     }
     room->built = 1;
@@ -150,7 +146,7 @@ void FreeWorld(World* world) {
     for (int i = 0; i < MAX_WORLD_ROOMS; i++) {
         WorldRoom* room = &world->rooms[i];
         if (room->built != 0) {
-            FreeMapRoom(&room->room, &room->map);
+            FreeMapRoom(&room->room, &room->pictures);
         }
         delete room->desc;
         // By value, not memset: the records hold floats.
@@ -177,7 +173,7 @@ static void readDoors(const MapDesc* map, std::vector<DoorLead>* leads, MapRepor
                          std::string("a door must be a rectangle, not a") +
                              (o.gid != 0 ? " tile object"
                                          : std::string(o.shape == MAP_SHAPE_ELLIPSE ? "n " : " ") +
-                                               SHAPE_NAMES[o.shape]));
+                                               MapShapeName(o.shape)));
             } else if (room != NULL && room->type != "file" && room->type != "string") {
                 MapError(report, map->file, place,
                          "room must be a file property, not " + room->type);
@@ -205,17 +201,13 @@ static void readDoors(const MapDesc* map, std::vector<DoorLead>* leads, MapRepor
 }
 
 static bool readFacing(const MapObject* o, Uint32* facing, std::string* why) {
-    static const char* const FACINGS[] = {"down", "right", "up", "left"}; // PLAYER_FACE_*
     const MapProperty* p = MapFindProperty(o->properties, "facing");
     if (p == NULL) {
         *facing = DOOR_KEEP_FACING;
         return true;
     }
-    for (Uint32 k = 0; k < 4; k++) {
-        if (p->value == FACINGS[k]) {
-            *facing = k;
-            return true;
-        }
+    if (ParsePlayerFacing(p->value, facing) == 0) {
+        return true;
     }
     *why = "facing must be down, right, up or left, not \"" + p->value + "\"";
     return false;

@@ -5,9 +5,11 @@
 
 #include <SDL.h>
 
-#include "mapfile.h"
+#include "mapdesc.h"
+#include "mapreport.h"
 #include "maproom.h"
 #include "room.h"
+#include "roompictures.h"
 #include "types.h"
 
 enum {
@@ -31,7 +33,8 @@ typedef struct Door {
 typedef struct WorldRoom {
     char path[MAP_PATH_CAPACITY]; // the map, as reached: the start path or a door's joined path
     Room room;                    // the room as play left it: check counts live on here
-    MapRoom map;                  // its texts and, once built, its picture over the player
+    MapRoom map;                  // its texts and the player's start
+    RoomPictures pictures;        // once built, its pictures: the room's render cache
     Door doors[MAX_ROOM_DOORS];
     int doorsLen;
     int built;     // 1 once its pictures are composed: the room has been entered

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "mapdraw.h"
 #include "mapfile.h"
+#include "mappictures.h"
 #include "support.h"
 #include "tiled_support.h"
 

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "SDL_stbimage.h"
-#include "mapdraw.h"
 #include "mapfile.h"
+#include "maprasterise.h"
+#include "mapsurface.h"
 #include "support.h"
 #include "tiled_support.h"
 

@@ -15,6 +15,7 @@
 #include "mapfile.h"
 #include "maproom.h"
 #include "room.h"
+#include "roombuild.h"
 #include "support.h"
 #include "tiled_support.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "camera.h"
-#include "maplayers.h"
-#include "maproom.h"
+#include "roompictures.h"
+#include "tileanim.h"
 
 namespace {
 
@@ -55,7 +55,9 @@ class PlaceCameraTable : public testing::TestWithParam<CameraCase> {};
 
 TEST_P(PlaceCameraTable, ViewCorner) {
     const CameraCase& c = GetParam();
-    const Camera cam = PlaceCamera(c.room, c.pos, 320, 240);
+    // The player's collision box with its sprite's corner at pos.
+    const Rect box = {c.pos.x, c.pos.y + 25.0f, 19.0f, 14.0f};
+    const Camera cam = PlaceCamera(c.room, box, 320, 240);
     EXPECT_EQ(cam.x, c.x) << c.what;
     EXPECT_EQ(cam.y, c.y) << c.what;
 }

@@ -11,6 +11,7 @@
 #include "bitflag.h"
 #include "game.h"
 #include "maproom.h"
+#include "roomload.h"
 #include "player.h"
 #include "statusflag.h"
 
@@ -29,7 +30,8 @@ class DemoTour : public testing::TestWithParam<TourRoom> {
         Uint32 facing = PLAYER_FACE_DOWN;
         if (GetParam() == TOUR_MAP) {
             MapReport report;
-            ASSERT_EQ(LoadMapRoom("res/rooms/classroom.tmj", &room, &mapRoom, &report), 0);
+            ASSERT_EQ(LoadMapRoom("res/rooms/classroom.tmj", &room, &mapRoom, &pictures, &report),
+                      0);
             loaded = true;
             start = mapRoom.playerPos;
             facing = mapRoom.playerFacing;
@@ -44,7 +46,7 @@ class DemoTour : public testing::TestWithParam<TourRoom> {
     }
     void TearDown() override {
         if (loaded) {
-            FreeMapRoom(&room, &mapRoom);
+            FreeMapRoom(&room, &pictures);
         }
     }
 
@@ -105,6 +107,7 @@ class DemoTour : public testing::TestWithParam<TourRoom> {
     Room compiled = {};
     Room room = {};
     MapRoom mapRoom = {};
+    RoomPictures pictures = {};
     bool loaded = false;
     Player p = {};
     Textbox tb = {};

@@ -260,10 +260,10 @@ TEST_F(DoorPlay, ThroughTheDoorInTheWallAndBack) {
     EXPECT_EQ(st->player.pos.y, 100.0f);
     EXPECT_EQ(st->player.facing, (Uint32)PLAYER_FACE_RIGHT);
     EXPECT_EQ(st->room.wallsLen, 1);
-    EXPECT_EQ(GetLiveMapRoom(st.get())->framesDrawn, 0u);
+    EXPECT_EQ(GetLiveRoomPictures(st.get())->framesDrawn, 0u);
     EXPECT_EQ(Frames(8), "");
     EXPECT_EQ(PassageRunning(&Passage()), SDL_FALSE);
-    EXPECT_EQ(GetLiveMapRoom(st.get())->framesDrawn, 8u);
+    EXPECT_EQ(GetLiveRoomPictures(st.get())->framesDrawn, 8u);
     // Right is still held: the fence at x 49 keeps the player at 30.
     EXPECT_EQ(Frames(1), "");
     EXPECT_EQ(st->player.pos.x, 30.0f);
@@ -526,7 +526,7 @@ TEST_F(DoorPlay, F6RestartsTheAdventureFresh) {
         EXPECT_EQ(st->room.interactables[0].checkCount, 0);
         EXPECT_EQ(GetLiveWorld(st.get())->rooms[1].built, 0);
         // The frame after F6 is the fresh room's first drawn.
-        EXPECT_EQ(GetLiveMapRoom(st.get())->framesDrawn, 1u);
+        EXPECT_EQ(GetLiveRoomPictures(st.get())->framesDrawn, 1u);
     }
 }
 

@@ -16,9 +16,10 @@
 #include "bitflag.h"
 #include "game.h"
 #include "golden_frame.h"
-#include "mapdraw.h"
 #include "mapfile.h"
-#include "maplayers.h"
+#include "maprasterise.h"
+#include "mapsurface.h"
+#include "roompictures.h"
 #include "statusflag.h"
 #include "support.h"
 
@@ -111,7 +112,7 @@ class MapCamera : public testing::Test {
 };
 
 TEST_F(MapCamera, WorldEqualsTheLayersDrawnAtTheView) {
-    const MapRoom* room = GetLiveMapRoom(st.get());
+    const RoomPictures* room = GetLiveRoomPictures(st.get());
     ASSERT_NE(room, nullptr);
     EXPECT_EQ(st->room.size.x, 640.0f);
     EXPECT_EQ(st->room.size.y, 384.0f);
@@ -143,9 +144,9 @@ TEST_F(MapCamera, WorldEqualsTheLayersDrawnAtTheView) {
         for (int i = 0; i < step.frames; i++) {
             RunFrame(st.get());
         }
-        const Uint32 n = GetLiveMapRoom(st.get())->framesDrawn - 1;
+        const Uint32 n = GetLiveRoomPictures(st.get())->framesDrawn - 1;
         const Camera cam =
-            PlaceCamera(Vec2{640.0f, 384.0f}, st->player.pos, WORLD_RES_WIDTH, WORLD_RES_HEIGHT);
+            PlaceCamera(Vec2{640.0f, 384.0f}, st->player.bbox, WORLD_RES_WIDTH, WORLD_RES_HEIGHT);
         EXPECT_EQ(st->camera.x, cam.x);
         EXPECT_EQ(st->camera.y, cam.y);
         std::string first;
@@ -167,7 +168,7 @@ TEST_F(MapCamera, WorldEqualsTheLayersDrawnAtTheView) {
 TEST_F(MapCamera, PicturesSkipTheirWhollyTransparentSquares) {
     // The game's own room, composed whole here: a square is known clear once the parts under it
     // are composed.
-    MapRoom* room = const_cast<MapRoom*>(GetLiveMapRoom(st.get()));
+    RoomPictures* room = const_cast<RoomPictures*>(GetLiveRoomPictures(st.get()));
     ASSERT_NE(room, nullptr);
     ASSERT_EQ(ComposeMapPictures(room), 0);
     const MapPicture& ground = room->pictures[0];

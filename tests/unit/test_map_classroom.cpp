@@ -10,6 +10,7 @@
 
 #include "game.h"
 #include "maproom.h"
+#include "roomload.h"
 #include "player.h"
 #include "support.h"
 
@@ -33,14 +34,16 @@ class ClassroomMap : public testing::Test {
     void SetUp() override {
         EnsureVideo();
         FillDemoRoom(compiled.get());
-        ASSERT_EQ(LoadMapRoom(classroomMap, fromMap.get(), mapRoom.get(), &report), 0)
+        ASSERT_EQ(LoadMapRoom(classroomMap, fromMap.get(), mapRoom.get(), pictures.get(), &report),
+                  0)
             << (report.lines.empty() ? "" : report.lines[0]);
     }
-    void TearDown() override { FreeMapRoom(fromMap.get(), mapRoom.get()); }
+    void TearDown() override { FreeMapRoom(fromMap.get(), pictures.get()); }
 
     std::unique_ptr<Room> compiled{new Room()};
     std::unique_ptr<Room> fromMap{new Room()};
     std::unique_ptr<MapRoom> mapRoom{new MapRoom()};
+    std::unique_ptr<RoomPictures> pictures{new RoomPictures()};
     MapReport report;
 };
 
@@ -107,17 +110,17 @@ TEST_F(ClassroomMap, UnderAndOverPictures) {
     EXPECT_EQ(fromMap->surface->h, 240);
     // Two pictures: the background under the player, the slope picture over it; neither
     // slides, and nothing is animated.
-    ASSERT_EQ(mapRoom->picturesLen, 2);
-    EXPECT_EQ(mapRoom->pictures[0].surface, fromMap->surface);
-    EXPECT_EQ(mapRoom->pictures[0].above, 0);
-    const MapPicture& over = mapRoom->pictures[1];
+    ASSERT_EQ(pictures->picturesLen, 2);
+    EXPECT_EQ(pictures->pictures[0].surface, fromMap->surface);
+    EXPECT_EQ(pictures->pictures[0].above, 0);
+    const MapPicture& over = pictures->pictures[1];
     ASSERT_NE(over.surface, nullptr);
     EXPECT_EQ(over.above, 1);
     EXPECT_EQ(over.surface->w, 320);
     EXPECT_EQ(over.surface->h, 240);
     EXPECT_EQ(over.parallaxX, 1.0f);
     EXPECT_EQ(over.parallaxY, 1.0f);
-    EXPECT_EQ(mapRoom->liveLen, 0);
+    EXPECT_EQ(pictures->liveLen, 0);
     ASSERT_NE(fromMap->slopespr, nullptr);
 }
 

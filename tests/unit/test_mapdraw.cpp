@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "map_pictures.h"
-#include "mapdraw.h"
+#include "mappictures.h"
+#include "maprasterise.h"
+#include "mapsurface.h"
 #include "scratch_dir.h"
 #include "support.h"
 #include "utils.h"

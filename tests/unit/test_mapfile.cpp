@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "mapfile.h"
-#include "mapfile_raw.h"
+#include "mappath.h"
 #include "scratch_dir.h"
 
 namespace {

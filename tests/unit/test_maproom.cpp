@@ -12,9 +12,14 @@
 
 #include "bitflag.h"
 #include "map_pictures.h"
-#include "mapdraw.h"
-#include "maplayers.h"
+#include "mapfile.h"
+#include "mappictures.h"
+#include "maprasterise.h"
 #include "maproom.h"
+#include "mapsurface.h"
+#include "roombuild.h"
+#include "roomload.h"
+#include "roompictures.h"
 #include "pictures.h"
 #include "player.h"
 #include "scratch_dir.h"
@@ -529,19 +534,20 @@ class MapRoomLoad : public ScratchDirTest {
         Put("room.tmj", ROOM_TMJ);
     }
     void TearDown() override {
-        FreeMapRoom(room.get(), mapRoom.get());
+        FreeMapRoom(room.get(), pictures.get());
         ScratchDirTest::TearDown();
     }
     int Load(MapReport* report) {
-        return LoadMapRoom("room.tmj", room.get(), mapRoom.get(), report);
+        return LoadMapRoom("room.tmj", room.get(), mapRoom.get(), pictures.get(), report);
     }
 
     std::unique_ptr<Room> room{new Room()};
     std::unique_ptr<MapRoom> mapRoom{new MapRoom()};
+    std::unique_ptr<RoomPictures> pictures{new RoomPictures()};
 };
 
 // The first picture drawn over the player, or NULL when no layer over the player draws anything.
-SDL_Surface* OverPicture(const MapRoom& m) {
+SDL_Surface* OverPicture(const RoomPictures& m) {
     for (int i = 0; i < m.picturesLen; i++) {
         if (m.pictures[i].above != 0) {
             return m.pictures[i].surface;
@@ -554,7 +560,7 @@ TEST_F(MapRoomLoad, ComposesTheLayersAndBuildsTheRoom) {
     MapReport report;
     ASSERT_EQ(Load(&report), 0) << (report.lines.empty() ? "" : report.lines[0]);
     EXPECT_TRUE(report.lines.empty());
-    ASSERT_EQ(ComposeMapPictures(mapRoom.get()), 0);
+    ASSERT_EQ(ComposeMapPictures(pictures.get()), 0);
     ASSERT_NE(room->surface, nullptr);
     EXPECT_EQ(room->surface, room->sheet.img);
     EXPECT_EQ(room->sheet.type, ROOM_SHEET_TILEMAP);
@@ -565,7 +571,7 @@ TEST_F(MapRoomLoad, ComposesTheLayersAndBuildsTheRoom) {
     EXPECT_EQ(GetPixel32(room->surface, 1, 1), D);
     EXPECT_EQ(GetPixel32(room->surface, 2, 0), 0xFF336699u);
     // Over: the roof alone, on clear pixels.
-    SDL_Surface* over = OverPicture(*mapRoom);
+    SDL_Surface* over = OverPicture(*pictures);
     ASSERT_NE(over, nullptr);
     EXPECT_EQ(GetPixel32(over, 0, 0), 0u);
     EXPECT_EQ(GetPixel32(over, 3, 1), E);
@@ -591,8 +597,8 @@ TEST_F(MapRoomLoad, NoLayerOverThePlayerMeansNoPicture) {
     Put("room.tmj", text.c_str());
     MapReport report;
     ASSERT_EQ(Load(&report), 0);
-    ASSERT_EQ(ComposeMapPictures(mapRoom.get()), 0);
-    EXPECT_EQ(OverPicture(*mapRoom), nullptr);
+    ASSERT_EQ(ComposeMapPictures(pictures.get()), 0);
+    EXPECT_EQ(OverPicture(*pictures), nullptr);
     EXPECT_EQ(GetPixel32(room->surface, 3, 1), E); // the roof is under the player now
 }
 
@@ -653,21 +659,21 @@ TEST_F(MapRoomLoad, PicturesComposedInPartsEqualTheLayersDrawnWhole) {
    {"id":1,"name":"start","type":"player","point":true,"x":1,"y":1}]}]})";
         Put("tall.tmj", map.c_str());
         MapReport report;
-        ASSERT_EQ(LoadMapRoom("tall.tmj", room.get(), mapRoom.get(), &report), 0)
+        ASSERT_EQ(LoadMapRoom("tall.tmj", room.get(), mapRoom.get(), pictures.get(), &report), 0)
             << (report.lines.empty() ? "" : report.lines[0]);
-        ASSERT_EQ(mapRoom->picturesLen, 2);
+        ASSERT_EQ(pictures->picturesLen, 2);
 
         MapDesc desc;
-        MapPictures pictures;
+        MapPictures decoded;
         ASSERT_EQ(LoadMapFile("tall.tmj", &desc, &report), 0);
-        ASSERT_EQ(LoadMapPictures(&desc, &pictures, &report), 0);
+        ASSERT_EQ(LoadMapPictures(&desc, &decoded, &report), 0);
         SDL_Surface* under = CreateMapSurface(cols * 24, rows * 24, 0xFF336699u);
         SDL_Surface* over = CreateMapSurface(cols * 24, rows * 24, 0);
-        ASSERT_EQ(DrawMapLayers(&desc, &pictures, MAP_LAYERS_UNDER, under), 0);
-        ASSERT_EQ(DrawMapLayers(&desc, &pictures, MAP_LAYERS_OVER, over), 0);
-        FreeMapPictures(&pictures);
+        ASSERT_EQ(DrawMapLayers(&desc, &decoded, MAP_LAYERS_UNDER, under), 0);
+        ASSERT_EQ(DrawMapLayers(&desc, &decoded, MAP_LAYERS_OVER, over), 0);
+        FreeMapPictures(&decoded);
 
-        ASSERT_EQ(ComposeMapPicture(mapRoom.get(), 0, 1000, 130, 60, 40), 0);
+        ASSERT_EQ(ComposeMapPicture(pictures.get(), 0, 1000, 130, 60, 40), 0);
         int wrong = 0;
         for (int y = 130; y < 170; y++) {
             for (int x = 1000; x < 1060; x++) {
@@ -675,9 +681,9 @@ TEST_F(MapRoomLoad, PicturesComposedInPartsEqualTheLayersDrawnWhole) {
             }
         }
         EXPECT_EQ(wrong, 0);
-        ASSERT_EQ(ComposeMapPictures(mapRoom.get()), 0);
+        ASSERT_EQ(ComposeMapPictures(pictures.get()), 0);
         const std::pair<SDL_Surface*, SDL_Surface*> pairs[] = {
-            {mapRoom->pictures[0].surface, under}, {mapRoom->pictures[1].surface, over}};
+            {pictures->pictures[0].surface, under}, {pictures->pictures[1].surface, over}};
         for (const auto& [composed, whole] : pairs) {
             ASSERT_NE(composed, nullptr);
             ASSERT_EQ(composed->w, whole->w);
@@ -691,15 +697,15 @@ TEST_F(MapRoomLoad, PicturesComposedInPartsEqualTheLayersDrawnWhole) {
             EXPECT_EQ(wrong, 0);
         }
         // A square the drawing leaves out holds no pixel that shows.
-        for (int i = 0; i < mapRoom->picturesLen; i++) {
-            const MapPicture& p = mapRoom->pictures[i];
+        for (int i = 0; i < pictures->picturesLen; i++) {
+            const MapPicture& p = pictures->pictures[i];
             SDL_Surface* whole = i == 0 ? under : over;
             int leftOut = 0;
             int showing = 0;
             for (int row = 0; row < p.blockRows; row++) {
                 for (int col = 0; col < p.blockCols; col++) {
                     const int bit = p.firstBlock + row * p.blockCols + col;
-                    if (CheckFlag(mapRoom->blocks[bit / 32], 1u << (bit % 32))) {
+                    if (CheckFlag(pictures->blocks[bit / 32], 1u << (bit % 32))) {
                         continue;
                     }
                     leftOut++;
@@ -731,12 +737,14 @@ class MapRoomBroken : public MapRoomLoad, public testing::WithParamInterface<Bro
 TEST_P(MapRoomBroken, LeavesTheRoomAsItWas) {
     MapReport first;
     ASSERT_EQ(Load(&first), 0);
-    ASSERT_EQ(ComposeMapPictures(mapRoom.get()), 0);
+    ASSERT_EQ(ComposeMapPictures(pictures.get()), 0);
     room->interactables[0].checkCount = 1;
     std::vector<unsigned char> roomBefore(sizeof(Room));
     std::vector<unsigned char> mapBefore(sizeof(MapRoom));
+    std::vector<unsigned char> picturesBefore(sizeof(RoomPictures));
     std::memcpy(roomBefore.data(), room.get(), sizeof(Room));
     std::memcpy(mapBefore.data(), mapRoom.get(), sizeof(MapRoom));
+    std::memcpy(picturesBefore.data(), pictures.get(), sizeof(RoomPictures));
     GetParam().breakIt();
     MapReport report;
     EXPECT_EQ(Load(&report), 1);
@@ -744,6 +752,7 @@ TEST_P(MapRoomBroken, LeavesTheRoomAsItWas) {
     EXPECT_EQ(report.lines[0].rfind(GetParam().firstLine, 0), 0u) << report.lines[0];
     EXPECT_EQ(std::memcmp(roomBefore.data(), room.get(), sizeof(Room)), 0);
     EXPECT_EQ(std::memcmp(mapBefore.data(), mapRoom.get(), sizeof(MapRoom)), 0);
+    EXPECT_EQ(std::memcmp(picturesBefore.data(), pictures.get(), sizeof(RoomPictures)), 0);
     EXPECT_EQ(GetPixel32(room->surface, 0, 0), A); // its pictures are still there
 }
 

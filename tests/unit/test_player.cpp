@@ -641,3 +641,28 @@ INSTANTIATE_TEST_SUITE_P(Modes, PlayerGizmoTest,
                          });
 
 } // namespace
+
+// The facings as maps name them, both ways, by PLAYER_FACE_*; any other name is refused and
+// leaves the facing as it was.
+TEST(PlayerFacingNames, BothWays) {
+    const struct {
+        const char* name;
+        Uint32 facing;
+    } cases[] = {{"down", PLAYER_FACE_DOWN},
+                 {"right", PLAYER_FACE_RIGHT},
+                 {"up", PLAYER_FACE_UP},
+                 {"left", PLAYER_FACE_LEFT}};
+    for (const auto& c : cases) {
+        EXPECT_STREQ(PlayerFacingName(c.facing), c.name);
+        Uint32 facing = 99;
+        EXPECT_EQ(ParsePlayerFacing(c.name, &facing), 0) << c.name;
+        EXPECT_EQ(facing, c.facing) << c.name;
+    }
+    EXPECT_EQ(PlayerFacingName(4), nullptr);
+    const std::string refused[] = {"Down", "", "down ", "north", std::string("down\0x", 6)};
+    for (const std::string& name : refused) {
+        Uint32 facing = 7;
+        EXPECT_EQ(ParsePlayerFacing(name, &facing), 1) << name;
+        EXPECT_EQ(facing, 7u) << name;
+    }
+}

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "mapfile.h"
 #include "maproom.h"
+#include "roombuild.h"
 #include "scratch_dir.h"
 
 // Walls compare and print by value; found by argument lookup, so beside Rect.

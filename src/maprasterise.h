@@ -8,14 +8,8 @@
 
 #include <vector>
 
-#include "mapfile.h"
-
-// The decoded pictures of a map, 32-bit ARGB, indexed as the description's lists.
-typedef struct MapPictures {
-    std::vector<SDL_Surface*> tilesets;                // one per tileset; NULL for a collection
-    std::vector<std::vector<SDL_Surface*>> collection; // per tileset, one per MapTile
-    std::vector<SDL_Surface*> imageLayers;             // one per layer; NULL but for image layers
-} MapPictures;
+#include "mapdesc.h"
+#include "mappictures.h"
 
 typedef enum MapLayerSet {
     MAP_LAYERS_UNDER = 0, // visible layers not marked above
@@ -43,14 +37,6 @@ typedef struct MapStamp {
     int x;
     int y;
 } MapStamp;
-
-// Decodes every picture the description names. 0, or 1 with a line for each picture that is
-// missing or damaged, naming the tileset or layer.
-int LoadMapPictures(const MapDesc* map, MapPictures* pictures, MapReport* report);
-void FreeMapPictures(MapPictures* pictures);
-enum {
-    MAP_PAGE_BYTES = 4096, // the memory the system hands out at a time, usually
-};
 
 // A map's decoded pictures made ready to be drawn from again and again: what is learnt of a
 // picture the first time it is drawn from is kept. It reads the description and the pictures it
@@ -85,12 +71,3 @@ int PlaceMapLayerTile(const MapDesc* map, const MapPictures* pictures, int layer
 // flag bits and the paint of its layer. 0, or 1.
 int DrawMapStamps(const MapDesc* map, const MapPictures* pictures,
                   const std::vector<MapStamp>& stamps, SDL_Surface* dst);
-// Decodes a PNG into a new surface in the layout of CreateMapSurface, without a video mode; NULL
-// with SDL's error text set.
-SDL_Surface* DecodeMapPicture(const char* path);
-// A new 32-bit ARGB surface in the layout LoadImage's pictures have, filled with argb.
-SDL_Surface* CreateMapSurface(int width, int height, Uint32 argb);
-// A CreateMapSurface of clear pixels drawn in memory that *pixels owns (free it after the
-// surface): memory the system hands out zero-filled, so a page is only paid for when first
-// written; the pixels start on a page. NULL, with SDL's error text set, when either cannot be had.
-SDL_Surface* CreateMapSurfaceLazy(int width, int height, void** pixels);

@@ -1,11 +1,13 @@
 // The TMX side of the map reader: Tiled's XML maps (.tmx), tilesets (.tsx) and templates (.tx)
-// read with pugixml into the records of mapfile_raw.h. Nothing here decodes tile data or looks
+// read with pugixml into the records of mapparse.h. Nothing here decodes tile data or looks
 // at other files; a wrong attribute is reported with the place that holds it.
 #include <pugixml.hpp>
 
 #include <cstring>
 
-#include "mapfile_raw.h"
+#include "mapparse.h"
+#include "mappath.h"
+#include "utf8.h"
 
 typedef struct TmxFile {
     const std::string* path;
@@ -134,7 +136,7 @@ int ParseTmxTemplate(const std::string& path, const std::string& text, MapRawTem
 // other bytes as they are.
 static int loadDocument(const std::string& path, const std::string& text, pugi::xml_document* doc,
                         MapReport* report) {
-    const size_t bad = MapFirstBadUtf8(text);
+    const size_t bad = Utf8FirstBadByte(text);
     if (bad < text.size()) {
         MapSyntaxError(report, path, MapLineOf(text, bad), "the text is not UTF-8");
         return 1;

@@ -2,7 +2,7 @@
 // the reference), composed into plain 32-bit pictures that the frame then blits like any other.
 // Opaque runs of a picture are copied and empty ones skipped, and a drawing clipped to a part of
 // the picture visits only the cells that can reach it, so a part costs what it holds.
-#include "mapdraw.h"
+#include "maprasterise.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,15 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "SDL_stbimage.h"
-
-// The layout of LoadImage's pictures on the game's 32-bit screens.
-enum : Uint32 {
-    MAP_ARGB_ALPHA = 0xFF000000u,
-    MAP_ARGB_RED = 0x00FF0000u,
-    MAP_ARGB_GREEN = 0x0000FF00u,
-    MAP_ARGB_BLUE = 0x000000FFu,
-};
+#include "mapsurface.h"
 
 // How a layer's pixels are changed before they are laid down: tint multiplies each colour
 // channel, alpha scales the pixel's own alpha (opacity times the tint's alpha). plain: neither.
@@ -84,9 +76,6 @@ struct MapPainter {
     TileReach reach = {};
 };
 
-static SDL_Surface* decodePicture(const std::string& path, std::string* why);
-static void checkSize(const SDL_Surface* s, int w, int h, const std::string& path,
-                      const std::string& file, const std::string& place, MapReport* report);
 static void makeSource(SDL_Surface* s, Source* out);
 static void countRuns(Source* src);
 static void makeViews(const MapDesc* map, const MapPictures* pictures, std::vector<Source>* sheets,
@@ -113,81 +102,6 @@ static std::vector<int> objectOrder(const MapLayer* layer);
 static void drawImageLayer(SDL_Surface* dst, const MapLayer* layer, const Source* src,
                            const Paint* paint, int originX, int originY);
 static const TilesetView* findView(const std::vector<TilesetView>* views, Uint32 id);
-
-int LoadMapPictures(const MapDesc* map, MapPictures* pictures, MapReport* report) {
-    FreeMapPictures(pictures);
-    int failed = 0;
-    pictures->tilesets.assign(map->tilesets.size(), NULL);
-    pictures->collection.assign(map->tilesets.size(), std::vector<SDL_Surface*>());
-    pictures->imageLayers.assign(map->layers.size(), NULL);
-    std::string why;
-    for (size_t i = 0; i < map->tilesets.size(); i++) {
-        const MapTileset& ts = map->tilesets[i];
-        const std::string place = MapTilesetPlace(ts.name);
-        if (!ts.image.empty()) {
-            pictures->tilesets[i] = decodePicture(ts.image, &why);
-            if (pictures->tilesets[i] == NULL) {
-                MapError(report, ts.file, place, why);
-                failed = 1;
-            } else {
-                checkSize(pictures->tilesets[i], ts.imageWidth, ts.imageHeight, ts.image, ts.file,
-                          place, report);
-            }
-            continue;
-        }
-        pictures->collection[i].assign(ts.tiles.size(), NULL);
-        for (size_t k = 0; k < ts.tiles.size(); k++) {
-            const MapTile& tile = ts.tiles[k];
-            if (tile.image.empty()) {
-                continue;
-            }
-            pictures->collection[i][k] = decodePicture(tile.image, &why);
-            if (pictures->collection[i][k] == NULL) {
-                MapError(report, ts.file, place, "tile " + std::to_string(tile.id) + ": " + why);
-                failed = 1;
-            } else {
-                checkSize(pictures->collection[i][k], tile.imageWidth, tile.imageHeight, tile.image,
-                          ts.file, place, report);
-            }
-        }
-    }
-    for (size_t i = 0; i < map->layers.size(); i++) {
-        const MapLayer& layer = map->layers[i];
-        if (layer.kind != MAP_LAYER_IMAGE || layer.image.empty()) {
-            continue;
-        }
-        pictures->imageLayers[i] = decodePicture(layer.image, &why);
-        if (pictures->imageLayers[i] == NULL) {
-            MapError(report, map->file, MapLayerPlace(layer.name), why);
-            failed = 1;
-        } else {
-            checkSize(pictures->imageLayers[i], layer.imageWidth, layer.imageHeight, layer.image,
-                      map->file, MapLayerPlace(layer.name), report);
-        }
-    }
-    if (failed != 0) {
-        FreeMapPictures(pictures);
-        return 1;
-    }
-    return 0;
-}
-
-void FreeMapPictures(MapPictures* pictures) {
-    for (SDL_Surface* s : pictures->tilesets) {
-        SDL_FreeSurface(s);
-    }
-    for (const std::vector<SDL_Surface*>& list : pictures->collection) {
-        for (SDL_Surface* s : list) {
-            SDL_FreeSurface(s);
-        }
-    }
-    for (SDL_Surface* s : pictures->imageLayers) {
-        SDL_FreeSurface(s);
-    }
-    pictures->tilesets.clear();
-    pictures->collection.clear();
-    pictures->imageLayers.clear();
-}
 
 int DrawMapLayers(const MapDesc* map, const MapPictures* pictures, MapLayerSet set,
                   SDL_Surface* dst) {
@@ -397,105 +311,6 @@ int DrawMapStamps(const MapDesc* map, const MapPictures* pictures,
         SDL_UnlockSurface(dst);
     }
     return 0;
-}
-
-SDL_Surface* CreateMapSurface(int width, int height, Uint32 argb) {
-    if (width <= 0 || height <= 0) {
-        SDL_SetError("CreateMapSurface: %d x %d pixels", width, height);
-        return NULL;
-    }
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, MAP_ARGB_RED,
-                                          MAP_ARGB_GREEN, MAP_ARGB_BLUE, MAP_ARGB_ALPHA);
-    if (s == NULL) {
-        return NULL;
-    }
-    // LoadImage's pictures blend their own alpha and nothing else.
-    SDL_SetAlpha(s, SDL_SRCALPHA, SDL_ALPHA_OPAQUE);
-    // The new surface's pixels are already zero.
-    for (int y = 0; y < height && argb != 0; y++) {
-        Uint32* row = (Uint32*)((Uint8*)s->pixels + (size_t)y * (size_t)s->pitch);
-        std::fill(row, row + width, argb);
-    }
-    return s;
-}
-
-SDL_Surface* CreateMapSurfaceLazy(int width, int height, void** pixels) {
-    *pixels = NULL;
-    if (width <= 0 || height <= 0) {
-        SDL_SetError("CreateMapSurfaceLazy: %d x %d pixels", width, height);
-        return NULL;
-    }
-    // calloc, unlike the library's own zero-filling, leaves the pages of a block the system hands
-    // out fresh unwritten (a block the allocator recycles, it clears). The pixels start on a page,
-    // so in a picture a page's pixels wide or a whole number of them, a part costs a page a row.
-    void* memory = std::calloc((size_t)width * (size_t)height * sizeof(Uint32) + MAP_PAGE_BYTES, 1);
-    if (memory == NULL) {
-        SDL_SetError("CreateMapSurfaceLazy: out of memory for %d x %d pixels", width, height);
-        return NULL;
-    }
-    const uintptr_t start =
-        ((uintptr_t)memory + MAP_PAGE_BYTES - 1) & ~(uintptr_t)(MAP_PAGE_BYTES - 1);
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceFrom((void*)start, width, height, 32, width * (int)sizeof(Uint32),
-                                 MAP_ARGB_RED, MAP_ARGB_GREEN, MAP_ARGB_BLUE, MAP_ARGB_ALPHA);
-    if (s == NULL) {
-        std::free(memory);
-        return NULL;
-    }
-    SDL_SetAlpha(s, SDL_SRCALPHA, SDL_ALPHA_OPAQUE);
-    *pixels = memory;
-    return s;
-}
-
-// stb_image gives bytes red, green, blue (and alpha) in file order; the game's pictures hold
-// each pixel as one ARGB word.
-SDL_Surface* DecodeMapPicture(const char* path) {
-    SDL_Surface* raw = STBIMG_Load(path);
-    if (raw == NULL) {
-        return NULL;
-    }
-    SDL_Surface* s = CreateMapSurface(raw->w, raw->h, 0);
-    if (s == NULL) {
-        SDL_FreeSurface(raw);
-        return NULL;
-    }
-    const int bytes = raw->format->BytesPerPixel;
-    for (int y = 0; y < raw->h; y++) {
-        const Uint8* in = (const Uint8*)raw->pixels + (size_t)y * (size_t)raw->pitch;
-        Uint32* out = (Uint32*)((Uint8*)s->pixels + (size_t)y * (size_t)s->pitch);
-        for (int x = 0; x < raw->w; x++, in += bytes) {
-            const Uint32 a = bytes == 4 ? in[3] : 0xFFu;
-            out[x] = a << 24 | (Uint32)in[0] << 16 | (Uint32)in[1] << 8 | in[2];
-        }
-    }
-    SDL_FreeSurface(raw);
-    return s;
-}
-
-static SDL_Surface* decodePicture(const std::string& path, std::string* why) {
-    SDL_ClearError();
-    SDL_Surface* s = DecodeMapPicture(path.c_str());
-    if (s == NULL) {
-        // The decoder's texts end in "!\n"; the report's lines end where they end.
-        std::string reason = SDL_GetError();
-        while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) {
-            reason.pop_back();
-        }
-        *why = "cannot read picture \"" + path + "\": " + reason;
-    }
-    return s;
-}
-
-// Tiled lays tiles out by the picture it finds, whatever the file declares; a difference
-// usually means the picture was edited after the tileset was made.
-static void checkSize(const SDL_Surface* s, int w, int h, const std::string& path,
-                      const std::string& file, const std::string& place, MapReport* report) {
-    if ((w > 0 && w != s->w) || (h > 0 && h != s->h)) {
-        MapWarning(report, file, place,
-                   "picture \"" + path + "\" is " + std::to_string(s->w) + " x " +
-                       std::to_string(s->h) + " pixels, the file says " + std::to_string(w) +
-                       " x " + std::to_string(h));
-    }
 }
 
 static void makeSource(SDL_Surface* s, Source* out) {

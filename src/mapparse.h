@@ -1,12 +1,13 @@
 // What the two map parsers (TMX and JSON) hand to the map reader: each file as written, before its
-// tile data is decoded, its groups folded, its templates merged and its tilesets looked up.
-// Only mapfile.cpp, mapfile_tmx.cpp and mapfile_json.cpp see these.
+// tile data is decoded, its groups folded, its templates merged and its tilesets looked up; and
+// the number parsing they share. Only the map reader's own files see these.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "mapfile.h"
+#include "mapdesc.h"
+#include "mapreport.h"
 
 // What an object says about itself, for template merging: an instance takes from its template
 // everything it leaves out.
@@ -121,17 +122,15 @@ int ParseTmxTemplate(const std::string& path, const std::string& text, MapRawTem
 int ParseJsonTemplate(const std::string& path, const std::string& text, MapRawTemplate* out,
                       MapReport* report);
 
-// Shared by the parsers.
+// Shared by the parsers and the reader (mapnumbers.cpp).
 // The 1-based line of byte offset in text.
 int MapLineOf(const std::string& text, size_t offset);
 // Objectalignment by its name; false for an unknown name.
 bool MapParseAlignment(const std::string& name, MapAlignment* out);
-// Reports "line <n>: <what>" of path.
-void MapSyntaxError(MapReport* report, const std::string& path, int line, const std::string& what);
-// The first byte offset in text that breaks UTF-8, or text.size().
-size_t MapFirstBadUtf8(const std::string& text);
 // Whole strings as numbers: an int in [lo, hi], a finite float; false when malformed.
 bool MapParseInt(const std::string& text, long long lo, long long hi, int* out);
 bool MapParseFloat(const std::string& text, float* out);
 // A global tile id with its flag bits: a whole number from 0 to 4294967295.
 bool MapParseGid(const std::string& text, Uint32* out);
+// Tiled's colours: #RRGGBB, or #AARRGGBB with the alpha first, as ARGB; false when malformed.
+bool MapParseColour(const std::string& text, Uint32* argb);

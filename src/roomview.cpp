@@ -1,58 +1,51 @@
-// The world screen of a map room, drawn through the camera every frame. The static pictures are
-// blitted at the camera's (and their parallax's) offset, their part in view composed first if it
-// never showed, leaving out their wholly transparent squares; only the animated tiles are drawn
-// one by one, from the atlas, right after the picture of their layer. Everything goes through
-// the game's renderer, clipped to the room's place on the screen.
-#include "mapview.h"
+// The pictures of a map room, drawn through the camera every frame: each static picture blitted
+// at the camera's and its parallax's offset, its part in view composed first if it never showed,
+// its wholly transparent squares left out; the animated tiles drawn one by one from the atlas
+// right after the picture of their layer, all clipped to the room's place on the screen.
+#include "roomview.h"
 
 #include <algorithm>
 
 #include "bitflag.h"
-#include "maplayers.h"
-#include "statusflag.h"
 #include "utils.h"
 
-static int drawPictures(MapRoom* r, int above, Camera camera, const int* shown,
+static int drawPictures(RoomPictures* r, int above, Camera camera, const int* shown,
                         SDL_Surface* screen);
-static int drawPicture(const MapRoom* r, const MapPicture* p, int x, int y, SDL_Surface* screen);
-static bool blockShows(const MapRoom* r, const MapPicture* p, int col, int row);
-static int drawLiveTiles(const MapRoom* r, const MapPicture* p, int dx, int dy, const int* shown,
-                         SDL_Surface* screen);
+static int drawPicture(const RoomPictures* r, const MapPicture* p, int x, int y,
+                       SDL_Surface* screen);
+static bool blockShows(const RoomPictures* r, const MapPicture* p, int col, int row);
+static int drawLiveTiles(const RoomPictures* r, const MapPicture* p, int dx, int dy,
+                         const int* shown, SDL_Surface* screen);
 static void keepFirst(int* err, int result);
 
-int DrawMapWorld(Room* room, MapRoom* mapRoom, Player* player, Uint32 status, Camera camera,
-                 SDL_Surface* screen) {
+int OpenRoomView(Vec2 roomSize, Camera camera, SDL_Surface* screen) {
     int err = 0;
-    const int roomW = (int)room->size.x;
-    const int roomH = (int)room->size.y;
+    const int roomW = (int)roomSize.x;
+    const int roomH = (int)roomSize.y;
     // The room's place on the screen; a centred room leaves black around it.
     SDL_Rect inRoom = {(Sint16)-camera.x, (Sint16)-camera.y, (Uint16)roomW, (Uint16)roomH};
     if (camera.x < 0 || camera.y < 0 || roomW < screen->w || roomH < screen->h) {
-        keepFirst(&err, FillSurfaceRect(screen, NULL, MapSurfaceRGB(screen, 0, 0, 0)));
+        err = FillSurfaceRect(screen, NULL, MapSurfaceRGB(screen, 0, 0, 0));
     }
     SDL_SetClipRect(screen, &inRoom);
-
-    // Each animation's frame, worked out once for all its tiles.
-    int shown[MAP_MAX_ANIMATIONS] = {};
-    for (int a = 0; a < mapRoom->animationsLen; a++) {
-        shown[a] =
-            MapAnimationFrameAt(&mapRoom->animations[a], mapRoom->frames, mapRoom->framesDrawn);
-    }
-    keepFirst(&err, drawPictures(mapRoom, 0, camera, shown, screen));
-    keepFirst(&err, DrawPlayerInView(player, screen, status, camera.x, camera.y));
-    if (CheckFlag(status, STATUS_DRAW_GIZMOS)) {
-        keepFirst(&err, DrawRoomGizmosInView(room, screen, camera.x, camera.y));
-        keepFirst(&err, DrawPlayerGizmosInView(player, screen, camera.x, camera.y));
-    }
-    // What lies over the player covers the gizmos too.
-    keepFirst(&err, drawPictures(mapRoom, 1, camera, shown, screen));
-
-    SDL_SetClipRect(screen, NULL);
-    mapRoom->framesDrawn++;
     return err;
 }
 
-static int drawPictures(MapRoom* r, int above, Camera camera, const int* shown,
+int DrawRoomPictures(RoomPictures* rp, int above, Camera camera, SDL_Surface* screen) {
+    // Each animation's frame, worked out once for all its tiles.
+    int shown[MAP_MAX_ANIMATIONS] = {};
+    for (int a = 0; a < rp->animationsLen; a++) {
+        shown[a] = MapAnimationFrameAt(&rp->animations[a], rp->frames, rp->framesDrawn);
+    }
+    return drawPictures(rp, above, camera, shown, screen);
+}
+
+void CloseRoomView(RoomPictures* rp, SDL_Surface* screen) {
+    SDL_SetClipRect(screen, NULL);
+    rp->framesDrawn++;
+}
+
+static int drawPictures(RoomPictures* r, int above, Camera camera, const int* shown,
                         SDL_Surface* screen) {
     int err = 0;
     const int centreX = camera.x + CAMERA_VIEW_WIDTH / 2;
@@ -80,7 +73,8 @@ static int drawPictures(MapRoom* r, int above, Camera camera, const int* shown,
 // the screen as it is, so only the squares that show are blitted, a run of them along a row of
 // squares at a time, each to where the whole picture puts it; squares off the clip rectangle are
 // not visited.
-static int drawPicture(const MapRoom* r, const MapPicture* p, int x, int y, SDL_Surface* screen) {
+static int drawPicture(const RoomPictures* r, const MapPicture* p, int x, int y,
+                       SDL_Surface* screen) {
     if (p->blockCols == 0) {
         return BlitSurfaceCoords(p->surface, NULL, screen, Vec2{(float)x, (float)y});
     }
@@ -113,14 +107,14 @@ static int drawPicture(const MapRoom* r, const MapPicture* p, int x, int y, SDL_
     return err;
 }
 
-static bool blockShows(const MapRoom* r, const MapPicture* p, int col, int row) {
+static bool blockShows(const RoomPictures* r, const MapPicture* p, int col, int row) {
     const int bit = p->firstBlock + row * p->blockCols + col;
     return CheckFlag(r->blocks[bit / 32], 1u << (bit % 32)) == SDL_TRUE;
 }
 
 // The picture's live tiles, each showing its animation's frame, moved as the picture is.
-static int drawLiveTiles(const MapRoom* r, const MapPicture* p, int dx, int dy, const int* shown,
-                         SDL_Surface* screen) {
+static int drawLiveTiles(const RoomPictures* r, const MapPicture* p, int dx, int dy,
+                         const int* shown, SDL_Surface* screen) {
     int err = 0;
     for (int i = p->firstLive; i < p->firstLive + p->liveLen; i++) {
         const MapLiveTile* t = &r->live[i];

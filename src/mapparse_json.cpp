@@ -1,9 +1,10 @@
 // The JSON side of the map reader: Tiled's JSON maps (.tmj, .json), tilesets (.tsj) and templates
-// (.tj) read with nlohmann-json into the records of mapfile_raw.h. The library's non-throwing
+// (.tj) read with nlohmann-json into the records of mapparse.h. The library's non-throwing
 // calls only: the browser build has no exceptions, so a value's type is checked before it is read.
 #include <nlohmann/json.hpp>
 
-#include "mapfile_raw.h"
+#include "mapparse.h"
+#include "mappath.h"
 
 using Json = nlohmann::json;
 

@@ -1,13 +1,8 @@
-// A map room's layers composed for the camera. Static layers are composed into pictures; a
-// picture ends where the parallax factor changes (a sliding layer cannot be baked into the room)
-// and right after a layer with animated tiles, whose cells are left out of it and drawn every
-// frame from an atlas: so the animated cells lie over their own layer and under the layers above
-// it, exactly as the editor stacks them, and a frame redraws only them. A tile that its layer
-// draws after an animated one and that overlaps it (tiles larger than their cells) is drawn
-// every frame too, so it still covers the animation. A picture is composed part by part, the
-// first time a part shows, and once: loading a room touches none of its pictures' memory, and a
-// room larger than the screen pays only for what the player sees.
-#include "maplayers.h"
+// A room's render cache: its layers composed into pictures that end where the parallax factor
+// changes and after each layer with animated tiles, which are drawn every frame from an atlas.
+// Each picture is composed part by part, once, the first time a part shows: loading a room
+// touches none of its pictures' memory, and a large room pays only for what the player sees.
+#include "roompictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +14,13 @@
 
 #include "bitflag.h"
 #include "camera.h"
+#include "maprasterise.h"
+#include "mapsurface.h"
 
+// The animated cells lie over their own layer and under the layers above it, exactly as the
+// editor stacks them, and a frame redraws only them. A tile that its layer draws after an
+// animated one and that overlaps it (tiles larger than their cells) is drawn every frame too, so
+// it still covers the animation.
 enum {
     ATLAS_WIDTH = 1024, // the atlas's shelves are this wide, or as wide as the widest frame
     // A picture is composed in parts as wide as a page of memory holds pixels, and a few rows
@@ -76,7 +77,7 @@ typedef struct Composer {
     const MapDesc* map;
     const MapPictures* pictures;
     MapDesc* statics; // the map with its live tiles taken out
-    MapRoom* mapRoom;
+    RoomPictures* rp;
     MapReport* report;
     std::map<std::tuple<int, Uint32, FrameShape>, int> animationOf;
     std::map<std::pair<int, Uint32>, CellFrames> cellFrames;
@@ -99,53 +100,29 @@ static void takeOut(MapDesc* statics, int layer, int item);
 static std::vector<Group> groupLayers(Composer* c);
 static void composeGroup(Composer* c, const Group* g, bool base);
 static bool groupDraws(const Composer* c, const Group* g);
-static void keepSquares(MapRoom* r, MapPicture* p);
-static int composeChunk(MapRoom* r, int index, int cx, int cy);
-static void markSquares(MapRoom* r, int index, int cx, int cy);
+static void keepSquares(RoomPictures* r, MapPicture* p);
+static int composeChunk(RoomPictures* r, int index, int cx, int cy);
+static void markSquares(RoomPictures* r, int index, int cx, int cy);
 static bool squareShows(const SDL_Surface* s, int col, int row);
 static void packAtlas(Composer* c);
 static int axisExtent(float factor, float origin, int room, int view, int* first);
 
-int CheckMapAnimations(const MapDesc* map, MapReport* report) {
-    int failed = 0;
-    for (const MapTileset& ts : map->tilesets) {
-        for (const MapTile& tile : ts.tiles) {
-            for (size_t k = 0; k < tile.animation.size(); k++) {
-                const MapFrame& f = tile.animation[k];
-                const std::string which = "tile " + std::to_string(tile.id) + ": animation frame " +
-                                          std::to_string(k + 1);
-                if (f.durationMs <= 0) {
-                    MapError(report, ts.file, MapTilesetPlace(ts.name),
-                             which + " lasts 0 ms; give every frame a duration");
-                    failed = 1;
-                } else if (f.tileId < 0 || (ts.tileCount > 0 && f.tileId >= ts.tileCount)) {
-                    MapError(report, ts.file, MapTilesetPlace(ts.name),
-                             which + " shows tile " + std::to_string(f.tileId) +
-                                 ", which the tileset does not have");
-                    failed = 1;
-                }
-            }
-        }
-    }
-    return failed;
-}
-
-int ComposeMapLayers(const MapDesc* map, MapPictures* pictures, MapRoom* mapRoom,
+int ComposeMapLayers(const MapDesc* map, MapPictures* pictures, RoomPictures* rp,
                      MapReport* report) {
     MapComposition* k = new MapComposition();
     k->statics = *map;
-    mapRoom->composition = k;
+    rp->composition = k;
     Composer c;
     c.map = map;
     c.pictures = pictures;
     c.statics = &k->statics;
-    c.mapRoom = mapRoom;
+    c.rp = rp;
     c.report = report;
     c.failed = false;
     // An infinite map's room starts at its chunks' corner; the origin moves with everything else.
-    mapRoom->parallaxOriginX = map->parallaxOriginX - (float)(map->originX * map->tileWidth);
-    mapRoom->parallaxOriginY = map->parallaxOriginY - (float)(map->originY * map->tileHeight);
-    mapRoom->framesDrawn = 0;
+    rp->parallaxOriginX = map->parallaxOriginX - (float)(map->originX * map->tileWidth);
+    rp->parallaxOriginY = map->parallaxOriginY - (float)(map->originY * map->tileHeight);
+    rp->framesDrawn = 0;
     k->ground = backgroundPixel(map);
 
     const std::vector<Group> groups = groupLayers(&c);
@@ -167,11 +144,11 @@ int ComposeMapLayers(const MapDesc* map, MapPictures* pictures, MapRoom* mapRoom
     return c.failed ? 1 : 0;
 }
 
-void FreeMapLayers(MapRoom* mapRoom) {
-    MapComposition* k = mapRoom->composition;
-    for (int i = 0; i < mapRoom->picturesLen; i++) {
-        SDL_FreeSurface(mapRoom->pictures[i].surface);
-        mapRoom->pictures[i].surface = NULL;
+void FreeRoomPictures(RoomPictures* rp) {
+    MapComposition* k = rp->composition;
+    for (int i = 0; i < rp->picturesLen; i++) {
+        SDL_FreeSurface(rp->pictures[i].surface);
+        rp->pictures[i].surface = NULL;
     }
     if (k != NULL) {
         for (void* pixels : k->pixels) {
@@ -180,23 +157,23 @@ void FreeMapLayers(MapRoom* mapRoom) {
         CloseMapPainter(k->painter);
         FreeMapPictures(&k->pictures);
         delete k;
-        mapRoom->composition = NULL;
+        rp->composition = NULL;
     }
-    SDL_FreeSurface(mapRoom->atlas);
-    mapRoom->atlas = NULL;
-    mapRoom->picturesLen = 0;
-    mapRoom->blockBits = 0;
-    mapRoom->liveLen = 0;
-    mapRoom->animationsLen = 0;
-    mapRoom->framesLen = 0;
+    SDL_FreeSurface(rp->atlas);
+    rp->atlas = NULL;
+    rp->picturesLen = 0;
+    rp->blockBits = 0;
+    rp->liveLen = 0;
+    rp->animationsLen = 0;
+    rp->framesLen = 0;
 }
 
-int ComposeMapPicture(MapRoom* mapRoom, int index, int x, int y, int w, int h) {
-    if (index < 0 || index >= mapRoom->picturesLen) {
+int ComposeMapPicture(RoomPictures* rp, int index, int x, int y, int w, int h) {
+    if (index < 0 || index >= rp->picturesLen) {
         return 1;
     }
-    const SDL_Surface* s = mapRoom->pictures[index].surface;
-    if (s == NULL || mapRoom->composition == NULL) {
+    const SDL_Surface* s = rp->pictures[index].surface;
+    if (s == NULL || rp->composition == NULL) {
         return 0;
     }
     const int x0 = std::max(x, 0);
@@ -209,16 +186,16 @@ int ComposeMapPicture(MapRoom* mapRoom, int index, int x, int y, int w, int h) {
     int err = 0;
     for (int cy = y0 / CHUNK_HEIGHT; cy * CHUNK_HEIGHT < y1 && err == 0; cy++) {
         for (int cx = x0 / CHUNK_WIDTH; cx * CHUNK_WIDTH < x1 && err == 0; cx++) {
-            err = composeChunk(mapRoom, index, cx, cy);
+            err = composeChunk(rp, index, cx, cy);
         }
     }
     return err;
 }
 
-int ComposeMapPictures(MapRoom* mapRoom) {
+int ComposeMapPictures(RoomPictures* rp) {
     int err = 0;
-    for (int i = 0; i < mapRoom->picturesLen && err == 0; i++) {
-        err = ComposeMapPicture(mapRoom, i, 0, 0, MAP_MAX_PICTURE_PIXELS, MAP_MAX_PICTURE_PIXELS);
+    for (int i = 0; i < rp->picturesLen && err == 0; i++) {
+        err = ComposeMapPicture(rp, i, 0, 0, MAP_MAX_PICTURE_PIXELS, MAP_MAX_PICTURE_PIXELS);
     }
     return err;
 }
@@ -227,21 +204,6 @@ void MapParallaxExtent(float factorX, float factorY, float originX, float origin
                        int roomH, int* x, int* y, int* w, int* h) {
     *w = axisExtent(factorX, originX, roomW, CAMERA_VIEW_WIDTH, x);
     *h = axisExtent(factorY, originY, roomH, CAMERA_VIEW_HEIGHT, y);
-}
-
-int MapAnimationFrameAt(const MapAnimation* animation, const MapAnimationFrame* frames, Uint32 n) {
-    if (animation->framesLen <= 1 || animation->totalMs <= 0) {
-        return 0;
-    }
-    Uint64 t = (Uint64)n * (Uint64)MAP_ANIMATION_TICK_MS % (Uint64)animation->totalMs;
-    for (int k = 0; k < animation->framesLen; k++) {
-        const Uint64 d = (Uint64)frames[animation->firstFrame + k].durationMs;
-        if (t < d) {
-            return k;
-        }
-        t -= d;
-    }
-    return animation->framesLen - 1;
 }
 
 // Room pixels of one axis that a picture of this factor must hold: for every view the camera can
@@ -414,7 +376,7 @@ static int addAnimation(Composer* c, int layer, Uint32 gid, const FrameShape& sh
     if (it != c->animationOf.end()) {
         return it->second;
     }
-    MapRoom* r = c->mapRoom;
+    RoomPictures* r = c->rp;
     const std::string& name = c->map->layers[(size_t)layer].name;
     if (r->animationsLen >= MAP_MAX_ANIMATIONS ||
         r->framesLen + (int)gids.size() > MAP_MAX_ANIMATION_FRAMES) {
@@ -494,7 +456,7 @@ static std::vector<Group> groupLayers(Composer* c) {
 }
 
 static void composeGroup(Composer* c, const Group* g, bool base) {
-    MapRoom* r = c->mapRoom;
+    RoomPictures* r = c->rp;
     const std::string place = g->layers.empty()
                                   ? std::string()
                                   : MapLayerPlace(c->map->layers[(size_t)g->layers[0]].name);
@@ -559,7 +521,7 @@ static bool groupDraws(const Composer* c, const Group* g) {
 
 // One part of a picture: the first picture's colour under everything, then the layers, drawn
 // clipped to the part. The other pictures' parts start clear, as their memory is.
-static int composeChunk(MapRoom* r, int index, int cx, int cy) {
+static int composeChunk(RoomPictures* r, int index, int cx, int cy) {
     MapComposition* k = r->composition;
     const Uint32 bit = 1u << cx;
     if (CheckFlag(k->composed[index][cy], bit)) {
@@ -592,7 +554,7 @@ static int composeChunk(MapRoom* r, int index, int cx, int cy) {
 // is, so a frame blits only the others. Every square counts as showing until the parts under it
 // are composed and it is found clear. A picture whose bits no longer fit in the room's is drawn
 // whole.
-static void keepSquares(MapRoom* r, MapPicture* p) {
+static void keepSquares(RoomPictures* r, MapPicture* p) {
     const SDL_Surface* s = p->surface;
     const int cols = (s->w + MAP_BLOCK_SIZE - 1) / MAP_BLOCK_SIZE;
     const int rows = (s->h + MAP_BLOCK_SIZE - 1) / MAP_BLOCK_SIZE;
@@ -610,7 +572,7 @@ static void keepSquares(MapRoom* r, MapPicture* p) {
 
 // After part (cx, cy) is composed: the squares of its row of squares whose parts are all composed
 // now are looked at once.
-static void markSquares(MapRoom* r, int index, int cx, int cy) {
+static void markSquares(RoomPictures* r, int index, int cx, int cy) {
     const MapPicture* p = &r->pictures[index];
     const SDL_Surface* s = p->surface;
     if (p->blockCols == 0) {
@@ -650,7 +612,7 @@ static bool squareShows(const SDL_Surface* s, int col, int row) {
 
 // Every frame's picture, painted as its layer paints it, on shelves of one atlas.
 static void packAtlas(Composer* c) {
-    MapRoom* r = c->mapRoom;
+    RoomPictures* r = c->rp;
     if (r->framesLen == 0) {
         return;
     }

@@ -1,0 +1,189 @@
+// A map's tilesets: embedded ones and those of .tsx/.tsj files, each file read once however many
+// times it is named, with what Tiled leaves to the picture (columns, tile count) filled in and
+// their firstgids checked for overlap; a template's tileset joins the map's after its own.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "mappath.h"
+#include "mapreader.h"
+#include "readfile.h"
+
+static const MapLoadedTileset* loadTilesetFile(MapLoadState* s, const std::string& namingFile,
+                                               const std::string& place, const std::string& source,
+                                               const std::string& resolved);
+static bool checkTileset(MapLoadState* s, MapTileset* ts, const std::string& trans);
+
+// An external tileset by its resolved path, parsed by its extension; the lines about a file that
+// cannot be read name the file that names it.
+static const MapLoadedTileset* loadTilesetFile(MapLoadState* s, const std::string& namingFile,
+                                               const std::string& place, const std::string& source,
+                                               const std::string& resolved) {
+    const std::map<std::string, MapLoadedTileset>::iterator known = s->tilesetFiles.find(resolved);
+    if (known != s->tilesetFiles.end()) {
+        return known->second.ok ? &known->second : nullptr;
+    }
+    MapLoadedTileset& loaded = s->tilesetFiles[resolved];
+    const MapFileFormat format = MapFormatOf(resolved, ".tsx");
+    if (format == MAP_FORMAT_UNKNOWN) {
+        MapError(s->report, namingFile, place,
+                 "unknown tileset format \"" + MapExtensionOf(source) +
+                     "\"; a tileset is .tsx (XML) or .tsj or .json (JSON)");
+        return nullptr;
+    }
+    std::string text;
+    std::string why;
+    if (ReadWholeFile(resolved, &text, &why) != 0) {
+        MapError(s->report, namingFile, place, "cannot read \"" + resolved + "\": " + why);
+        return nullptr;
+    }
+    const int errors = s->report->errors;
+    const int rc = format == MAP_FORMAT_XML
+                       ? ParseTmxTileset(resolved, text, &loaded.raw, s->report)
+                       : ParseJsonTileset(resolved, text, &loaded.raw, s->report);
+    loaded.ok = rc == 0 && s->report->errors == errors;
+    return loaded.ok ? &loaded : nullptr;
+}
+
+// Fills in what Tiled leaves to the picture (columns, tile count) and checks the rest.
+static bool checkTileset(MapLoadState* s, MapTileset* ts, const std::string& trans) {
+    const std::string place = MapTilesetPlace(ts->name);
+    const int errors = s->report->errors;
+    if (ts->tileWidth < 1 || ts->tileHeight < 1 || ts->tileWidth > MAP_MAX_PIXELS ||
+        ts->tileHeight > MAP_MAX_PIXELS) {
+        MapError(s->report, ts->file, place,
+                 "the tile size must be from 1 to " + std::to_string(MAP_MAX_PIXELS) +
+                     " pixels, not " + std::to_string(ts->tileWidth) + " x " +
+                     std::to_string(ts->tileHeight));
+        return false;
+    }
+    if (!trans.empty()) {
+        MapError(s->report, ts->file, place,
+                 "a transparent colour (" + trans +
+                     ") is not supported; give the picture an alpha channel instead");
+    }
+    if (!ts->image.empty()) {
+        if (ts->columns == 0 && ts->imageWidth > 0) {
+            ts->columns = std::max(0, (ts->imageWidth - 2 * ts->margin + ts->spacing) /
+                                          (ts->tileWidth + ts->spacing));
+        }
+        if (ts->tileCount == 0 && ts->imageHeight > 0) {
+            const int rows = std::max(0, (ts->imageHeight - 2 * ts->margin + ts->spacing) /
+                                             (ts->tileHeight + ts->spacing));
+            ts->tileCount = (int)std::min<long long>((long long)rows * ts->columns,
+                                                     MAP_MAX_TILESET_TILES + 1LL);
+        }
+        if (ts->columns < 1 && ts->tileCount > 0) {
+            MapError(s->report, ts->file, place, "a tileset with a picture needs columns");
+        }
+    } else {
+        int largest = -1;
+        for (const MapTile& t : ts->tiles) {
+            if (!t.image.empty()) {
+                largest = std::max(largest, t.id);
+            }
+        }
+        if (largest < 0) {
+            MapError(s->report, ts->file, place, "the tileset has no picture");
+        }
+        ts->columns = 0;
+        ts->tileCount = largest + 1;
+    }
+    if (ts->tileCount > MAP_MAX_TILESET_TILES) {
+        MapError(s->report, ts->file, place,
+                 std::to_string(ts->tileCount) + " tiles; at most " +
+                     std::to_string(MAP_MAX_TILESET_TILES) +
+                     " are allowed (MAP_MAX_TILESET_TILES)");
+    }
+    return s->report->errors == errors;
+}
+
+void MapAddTilesets(MapLoadState* s, MapRawMap* raw) {
+    MapDesc* map = s->map;
+    if (raw->tilesets.size() > (size_t)MAP_MAX_TILESETS) {
+        MapError(s->report, map->file, "map",
+                 std::to_string(raw->tilesets.size()) + " tilesets; at most " +
+                     std::to_string(MAP_MAX_TILESETS) + " are allowed (MAP_MAX_TILESETS)");
+        return;
+    }
+    long long nextFree = 1;
+    std::string previous;
+    for (MapRawTileset& rt : raw->tilesets) {
+        MapTileset ts;
+        std::string trans;
+        if (!rt.source.empty()) {
+            const MapLoadedTileset* loaded = loadTilesetFile(
+                s, map->file, MapTilesetPlace(rt.source), rt.source, rt.tileset.file);
+            if (loaded == nullptr) {
+                continue;
+            }
+            ts = loaded->raw.tileset;
+            trans = loaded->raw.trans;
+        } else {
+            ts = std::move(rt.tileset);
+            trans = rt.trans;
+        }
+        ts.firstGid = rt.firstGid;
+        const std::string place = MapTilesetPlace(ts.name);
+        if (!checkTileset(s, &ts, trans)) {
+            continue;
+        }
+        if (rt.firstGid < nextFree) {
+            MapError(
+                s->report, map->file, place,
+                "firstgid " + std::to_string(rt.firstGid) + " must be at least " +
+                    std::to_string(nextFree) +
+                    (previous.empty() ? std::string() : ", past tileset \"" + previous + "\""));
+            continue;
+        }
+        if ((long long)rt.firstGid + ts.tileCount - 1 > (long long)MAP_GID_MASK) {
+            MapError(s->report, map->file, place, "the tileset's gids go past 268435455");
+            continue;
+        }
+        nextFree = (long long)rt.firstGid + std::max(ts.tileCount, 1);
+        previous = ts.name;
+        map->tilesets.push_back(std::move(ts));
+    }
+    s->ownTilesets = map->tilesets.size();
+}
+
+int MapTilesetForTemplate(MapLoadState* s, const std::string& templatePath,
+                          const MapRawTileset& raw) {
+    MapDesc* map = s->map;
+    MapTileset ts;
+    std::string trans;
+    if (!raw.source.empty()) {
+        const std::vector<MapTileset>::const_iterator own =
+            std::find_if(map->tilesets.begin(), map->tilesets.end(),
+                         [&raw](const MapTileset& t) { return t.file == raw.tileset.file; });
+        if (own != map->tilesets.end()) {
+            return own->firstGid;
+        }
+        const MapLoadedTileset* loaded = loadTilesetFile(
+            s, templatePath, MapTilesetPlace(raw.source), raw.source, raw.tileset.file);
+        if (loaded == nullptr) {
+            return 0;
+        }
+        ts = loaded->raw.tileset;
+        trans = loaded->raw.trans;
+    } else {
+        ts = raw.tileset;
+        trans = raw.trans;
+    }
+    if (!checkTileset(s, &ts, trans)) {
+        return 0;
+    }
+    long long next = 1;
+    for (const MapTileset& own : map->tilesets) {
+        next = std::max(next, (long long)own.firstGid + std::max(own.tileCount, 1));
+    }
+    if (map->tilesets.size() >= (size_t)MAP_MAX_TILESETS ||
+        next + ts.tileCount - 1 > (long long)MAP_GID_MASK) {
+        MapError(s->report, map->file, MapTilesetPlace(ts.name),
+                 "no room for the template's tileset (MAP_MAX_TILESETS)");
+        return 0;
+    }
+    ts.firstGid = (int)next;
+    map->tilesets.push_back(std::move(ts));
+    return (int)next;
+}

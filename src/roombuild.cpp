@@ -1,0 +1,416 @@
+// The room builder: objects of the classes wall, slope, interactable and player become the room's
+// walls, slope tiles, inspectable objects with their message chains, and the player's start; the
+// collision shapes of tiles follow (tilecollision.h). Counts go on past the room's capacities,
+// so that the one error line gives the total.
+#include "roombuild.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "player.h"
+#include "tilecollision.h"
+#include "utf8.h"
+
+enum {
+    MAP_MESSAGE_COLUMNS = 33, // characters of a dialogue line that the box shows
+    MAP_MESSAGE_LINES = 3,    // lines of a message that the box shows
+};
+
+// Pixels a slope's square measures.
+constexpr float SLOPE_SIDE = (float)TILE_SIZE;
+
+// Where a problem is reported.
+typedef struct Where {
+    const std::string* file;
+    std::string place;
+    MapReport* report;
+    bool failed;
+} Where;
+
+// Counts beyond a capacity, remembered to be reported once, at the first object past it.
+typedef struct Overflow {
+    int count;
+    std::string place; // of the first object past the capacity
+} Overflow;
+
+// A room under construction: counts go on past the capacities so the error gives the total.
+typedef struct Builder {
+    Room* room;
+    MapRoom* mapRoom;
+    int walls;
+    int slopes;
+    int interactables;
+    int messages;
+    int textBytes;
+    int players;
+    int firstPlayerId;
+    Overflow wallsOver;
+    Overflow slopesOver;
+    Overflow interactablesOver;
+    Overflow messagesOver;
+    Overflow textOver;
+} Builder;
+
+static void fail(Where* w, const std::string& what);
+static void warn(Where* w, const std::string& what);
+static Rect objectRect(const MapDesc* map, const MapObject* o);
+static void addWall(Builder* b, const MapDesc* map, const MapObject* o, Where* w);
+static void addSlope(Builder* b, const MapDesc* map, const MapObject* o, Where* w);
+static void addInteractable(Builder* b, const MapDesc* map, const MapObject* o, Where* w);
+static void addChain(Builder* b, const std::string& name, const std::string& text, Where* w,
+                     Interactable* it);
+static bool blankLine(const std::string& line);
+static void addPlayer(Builder* b, const MapObject* o, Where* w);
+static void addTileCollision(Builder* b, const MapDesc* map, MapReport* report, bool* failed);
+static void overflow(Overflow* o, int count, const Where* w);
+static void reportOverflow(const Overflow* o, const std::string& file, const char* what,
+                           int capacity, MapReport* report);
+
+int BuildMapRoom(const MapDesc* map, Room* room, MapRoom* mapRoom, int requirePlayer,
+                 MapReport* report) {
+    Builder b = {};
+    b.room = room;
+    b.mapRoom = mapRoom;
+    bool failed = false;
+    for (const MapLayer& layer : map->layers) {
+        if (layer.kind != MAP_LAYER_OBJECTS) {
+            continue;
+        }
+        for (const MapObject& o : layer.objects) {
+            Where w = {&map->file, MapObjectPlace(o.id, o.name, layer.name), report, false};
+            // Objects without a class are the author's notes; a tile object without one is
+            // still drawn, and drawing cannot turn it.
+            if (o.rotation != 0.0f && (!o.cls.empty() || o.gid != 0)) {
+                char angle[32] = "";
+                snprintf(angle, sizeof(angle), "%g", (double)o.rotation);
+                fail(&w, std::string("rotated objects are not supported (rotation ") + angle + ")");
+            } else if (o.cls == "wall") {
+                addWall(&b, map, &o, &w);
+            } else if (o.cls == "slope") {
+                addSlope(&b, map, &o, &w);
+            } else if (o.cls == "interactable") {
+                addInteractable(&b, map, &o, &w);
+            } else if (o.cls == "player") {
+                addPlayer(&b, &o, &w);
+            } else if (o.cls == "door") {
+                // Doors lead out of the room: the world that keeps the rooms reads them.
+            } else if (!o.cls.empty()) {
+                warn(&w, "unknown class \"" + o.cls +
+                             "\" is ignored (the room knows wall, slope, interactable, player and "
+                             "door)");
+            }
+            failed = failed || w.failed;
+        }
+    }
+    addTileCollision(&b, map, report, &failed);
+    reportOverflow(&b.wallsOver, map->file, "walls", MAX_WALLS, report);
+    reportOverflow(&b.slopesOver, map->file, "slopes", MAX_SLOPES, report);
+    reportOverflow(&b.interactablesOver, map->file, "interactables", MAX_INTERACTABLES, report);
+    reportOverflow(&b.messagesOver, map->file, "messages", MAX_ROOM_MESSAGES, report);
+    reportOverflow(&b.textOver, map->file, "bytes of message text", MAP_TEXT_CAPACITY, report);
+    failed = failed || b.wallsOver.count > 0 || b.slopesOver.count > 0 ||
+             b.interactablesOver.count > 0 || b.messagesOver.count > 0 || b.textOver.count > 0;
+    if (requirePlayer != 0 && b.players == 0) {
+        MapError(report, map->file, "map", "no object of class player: the room needs one point");
+        failed = true;
+    }
+
+    room->size = Vec2{(float)(map->width * map->tileWidth), (float)(map->height * map->tileHeight)};
+    room->sheet.type = ROOM_SHEET_TILEMAP;
+    room->tilesLen = 0;
+    room->wallsLen = b.walls < MAX_WALLS ? b.walls : MAX_WALLS;
+    room->slopesLen = b.slopes < MAX_SLOPES ? b.slopes : MAX_SLOPES;
+    room->interactablesLen =
+        b.interactables < MAX_INTERACTABLES ? b.interactables : MAX_INTERACTABLES;
+    mapRoom->hasPlayer = b.players == 1 ? 1 : 0;
+    return failed ? 1 : 0;
+}
+
+static void fail(Where* w, const std::string& what) {
+    MapError(w->report, *w->file, w->place, what);
+    w->failed = true;
+}
+
+static void warn(Where* w, const std::string& what) {
+    MapWarning(w->report, *w->file, w->place, what);
+}
+
+// A rectangle as written; a tile object's stands where its tileset's alignment puts it.
+static Rect objectRect(const MapDesc* map, const MapObject* o) {
+    Rect r = {o->x, o->y, o->width, o->height};
+    if (o->gid == 0) {
+        return r;
+    }
+    const MapTileset* ts = MapFindTileset(map, o->gid);
+    const MapAlignment a = ts != NULL ? ts->alignment : MAP_ALIGN_UNSPECIFIED;
+    if (a == MAP_ALIGN_TOP || a == MAP_ALIGN_CENTER || a == MAP_ALIGN_BOTTOM) {
+        r.x -= o->width / 2;
+    } else if (a == MAP_ALIGN_TOP_RIGHT || a == MAP_ALIGN_RIGHT || a == MAP_ALIGN_BOTTOM_RIGHT) {
+        r.x -= o->width;
+    }
+    if (a == MAP_ALIGN_LEFT || a == MAP_ALIGN_CENTER || a == MAP_ALIGN_RIGHT) {
+        r.y -= o->height / 2;
+    } else if (a == MAP_ALIGN_UNSPECIFIED || a == MAP_ALIGN_BOTTOM_LEFT || a == MAP_ALIGN_BOTTOM ||
+               a == MAP_ALIGN_BOTTOM_RIGHT) {
+        r.y -= o->height;
+    }
+    return r;
+}
+
+static void addWall(Builder* b, const MapDesc* map, const MapObject* o, Where* w) {
+    if (o->shape != MAP_SHAPE_RECTANGLE) {
+        fail(w, std::string("a wall must be a rectangle, not a ") + MapShapeName(o->shape));
+        return;
+    }
+    if (b->walls < MAX_WALLS) {
+        b->room->walls[b->walls] = objectRect(map, o);
+    }
+    b->walls++;
+    overflow(&b->wallsOver, b->walls - MAX_WALLS, w);
+}
+
+static void addSlope(Builder* b, const MapDesc* map, const MapObject* o, Where* w) {
+    static const char* const CORNERS[] = {"top-left", "top-right", "bottom-left", "bottom-right"};
+    Slope s = {};
+    if (o->shape == MAP_SHAPE_RECTANGLE) {
+        const Rect r = objectRect(map, o);
+        if (r.w != SLOPE_SIDE || r.h != SLOPE_SIDE) {
+            char size[64] = "";
+            snprintf(size, sizeof(size), "%g x %g", (double)r.w, (double)r.h);
+            fail(w, std::string("a slope rectangle must be 20 x 20 pixels, not ") + size);
+            return;
+        }
+        const MapProperty* corner = MapFindProperty(o->properties, "corner");
+        int found = -1;
+        for (int k = 0; corner != NULL && k < 4; k++) {
+            if (corner->value == CORNERS[k]) {
+                found = k;
+            }
+        }
+        if (corner == NULL) {
+            fail(w, "a slope rectangle needs the string property corner (top-left, top-right, "
+                    "bottom-left or bottom-right)");
+            return;
+        }
+        if (found < 0) {
+            fail(w, "corner must be top-left, top-right, bottom-left or bottom-right, not \"" +
+                        corner->value + "\"");
+            return;
+        }
+        s.pos = Vec2{r.x, r.y};
+        s.corner = (SlopeType)found;
+    } else if (o->shape == MAP_SHAPE_POLYGON) {
+        if (!TriangleSlopeCorner(o, &s.pos, &s.corner)) {
+            fail(w, "a slope polygon must be a right triangle with legs of 20 pixels along the "
+                    "axes");
+            return;
+        }
+    } else {
+        fail(w, std::string("a slope must be a 20 x 20 rectangle or a right triangle, not a") +
+                    (o->shape == MAP_SHAPE_ELLIPSE ? "n " : " ") + MapShapeName(o->shape));
+        return;
+    }
+    if (b->slopes < MAX_SLOPES) {
+        b->room->slopes[b->slopes] = s;
+    }
+    b->slopes++;
+    overflow(&b->slopesOver, b->slopes - MAX_SLOPES, w);
+}
+
+static void addInteractable(Builder* b, const MapDesc* map, const MapObject* o, Where* w) {
+    if (o->shape != MAP_SHAPE_RECTANGLE) {
+        fail(w, std::string("an interactable must be a rectangle, not a") +
+                    (o->shape == MAP_SHAPE_ELLIPSE ? "n " : " ") + MapShapeName(o->shape));
+        return;
+    }
+    Interactable it = {};
+    it.bbox = objectRect(map, o);
+    // chain1 ... chainN, each N once; the numbers must run without a gap from 1.
+    const MapProperty* chains[MAX_INTERACTABLE_CHECKS + 1] = {};
+    int highest = 0;
+    for (const MapProperty& p : o->properties) {
+        if (p.name.rfind("chain", 0) != 0 || p.name.size() < 6 || p.name[5] < '1' ||
+            p.name[5] > '9' || p.name.find_first_not_of("0123456789", 5) != std::string::npos) {
+            continue;
+        }
+        if (p.type != "string" && !p.type.empty()) {
+            fail(w, p.name + " must be a string property, not " + p.type);
+            continue;
+        }
+        const int n = p.name.size() > 7 ? 1000 : std::stoi(p.name.substr(5));
+        highest = n > highest ? n : highest;
+        if (n <= MAX_INTERACTABLE_CHECKS) {
+            chains[n] = &p;
+        }
+    }
+    if (highest > MAX_INTERACTABLE_CHECKS) {
+        fail(w, "too many chains: chain" + std::to_string(highest) + ", the room holds " +
+                    std::to_string(MAX_INTERACTABLE_CHECKS));
+        return;
+    }
+    for (int n = 1; n <= highest; n++) {
+        if (chains[n] == NULL) {
+            fail(w, "chain" + std::to_string(highest) + " without chain" + std::to_string(n));
+            return;
+        }
+    }
+    if (w->failed) {
+        return;
+    }
+    if (highest == 0) {
+        warn(w, "no chain1: inspecting it shows the dialogue box's fallback message");
+    }
+    for (int n = 1; n <= highest; n++) {
+        addChain(b, chains[n]->name, chains[n]->value, w, &it);
+        if (w->failed) {
+            return;
+        }
+    }
+    if (b->interactables < MAX_INTERACTABLES) {
+        b->room->interactables[b->interactables] = it;
+    }
+    b->interactables++;
+    overflow(&b->interactablesOver, b->interactables - MAX_INTERACTABLES, w);
+}
+
+// One chain's text into consecutive messages linked by next: Latin-1, CRLF as LF, split at
+// blank lines.
+static void addChain(Builder* b, const std::string& name, const std::string& text, Where* w,
+                     Interactable* it) {
+    std::string latin1;
+    std::string why;
+    if (!Utf8ToLatin1(text, &latin1, &why)) {
+        fail(w, name + ": " + why);
+        return;
+    }
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i <= latin1.size(); i++) {
+        if (i == latin1.size() || latin1[i] == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else if (!(latin1[i] == '\r' && i + 1 < latin1.size() && latin1[i + 1] == '\n')) {
+            line += latin1[i];
+        }
+    }
+    std::vector<std::vector<std::string>> messages;
+    bool inMessage = false;
+    for (const std::string& l : lines) {
+        if (blankLine(l)) {
+            inMessage = false;
+        } else {
+            if (!inMessage) {
+                messages.emplace_back();
+                inMessage = true;
+            }
+            messages.back().push_back(l);
+        }
+    }
+    if (messages.empty()) {
+        fail(w, name + " has no message");
+        return;
+    }
+    it->msgs[it->msgsLen] = b->messages;
+    it->msgsLen++;
+    for (size_t m = 0; m < messages.size(); m++) {
+        const std::vector<std::string>& msgLines = messages[m];
+        const std::string which = name + " message " + std::to_string(m + 1);
+        if (msgLines.size() > MAP_MESSAGE_LINES) {
+            warn(w, which + " has " + std::to_string(msgLines.size()) + " lines; the box shows " +
+                        std::to_string(MAP_MESSAGE_LINES));
+        }
+        std::string joined;
+        for (size_t k = 0; k < msgLines.size(); k++) {
+            if (msgLines[k].size() > MAP_MESSAGE_COLUMNS) {
+                warn(w, which + ": line " + std::to_string(k + 1) + " has " +
+                            std::to_string(msgLines[k].size()) + " characters; the box shows " +
+                            std::to_string(MAP_MESSAGE_COLUMNS));
+            }
+            joined += (k > 0 ? "\n" : "") + msgLines[k];
+        }
+        const int index = b->messages;
+        const int at = b->textBytes;
+        b->messages++;
+        b->textBytes += (int)joined.size();
+        overflow(&b->messagesOver, b->messages - MAX_ROOM_MESSAGES, w);
+        overflow(&b->textOver, b->textBytes - MAP_TEXT_CAPACITY, w);
+        if (index < MAX_ROOM_MESSAGES && b->textBytes <= MAP_TEXT_CAPACITY) {
+            char* dst = b->mapRoom->text + at;
+            std::memcpy(dst, joined.data(), joined.size());
+            b->mapRoom->textLen = b->textBytes;
+            b->room->msgs[index].msg = String{dst, (Uint32)joined.size()};
+            b->room->msgs[index].next = m + 1 < messages.size() ? index + 1 : -1;
+        }
+    }
+}
+
+static bool blankLine(const std::string& line) {
+    return line.find_first_not_of(" \t") == std::string::npos;
+}
+
+static void addPlayer(Builder* b, const MapObject* o, Where* w) {
+    if (o->shape != MAP_SHAPE_POINT) {
+        fail(w, std::string("a player must be a point, not a") +
+                    (o->shape == MAP_SHAPE_ELLIPSE ? "n " : " ") + MapShapeName(o->shape));
+        return;
+    }
+    Uint32 facing = PLAYER_FACE_DOWN;
+    const MapProperty* p = MapFindProperty(o->properties, "facing");
+    if (p != NULL && ParsePlayerFacing(p->value, &facing) != 0) {
+        fail(w, "facing must be down, right, up or left, not \"" + p->value + "\"");
+        return;
+    }
+    b->players++;
+    if (b->players > 1) {
+        fail(w,
+             "a second player point; object " + std::to_string(b->firstPlayerId) + " is the first");
+        return;
+    }
+    b->firstPlayerId = o->id;
+    b->mapRoom->playerPos = Vec2{o->x, o->y};
+    b->mapRoom->playerFacing = facing;
+}
+
+// The walls and slopes that tiles' collision shapes place follow the hand-drawn ones; the
+// capacities count after merging.
+static void addTileCollision(Builder* b, const MapDesc* map, MapReport* report, bool* failed) {
+    std::vector<TileWall> walls;
+    std::vector<TileSlope> slopes;
+    if (PlaceTileCollision(map, &walls, &slopes, report) != 0) {
+        *failed = true;
+    }
+    for (const TileWall& tw : walls) {
+        Where w = {&map->file, MapLayerPlace(map->layers[(size_t)tw.layer].name), report, false};
+        if (b->walls < MAX_WALLS) {
+            b->room->walls[b->walls] = tw.r;
+        }
+        b->walls++;
+        overflow(&b->wallsOver, b->walls - MAX_WALLS, &w);
+    }
+    for (const TileSlope& ts : slopes) {
+        Where w = {&map->file, MapLayerPlace(map->layers[(size_t)ts.layer].name), report, false};
+        if (b->slopes < MAX_SLOPES) {
+            b->room->slopes[b->slopes] = ts.s;
+        }
+        b->slopes++;
+        overflow(&b->slopesOver, b->slopes - MAX_SLOPES, &w);
+    }
+}
+
+static void overflow(Overflow* o, int count, const Where* w) {
+    if (count > 0 && o->count == 0) {
+        o->place = w->place;
+    }
+    o->count = count > 0 ? count : o->count;
+}
+
+static void reportOverflow(const Overflow* o, const std::string& file, const char* what,
+                           int capacity, MapReport* report) {
+    if (o->count > 0) {
+        MapError(report, file, o->place,
+                 std::string("too many ") + what + ": " + std::to_string(capacity + o->count) +
+                     ", the room holds " + std::to_string(capacity));
+    }
+}
