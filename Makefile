@@ -25,7 +25,7 @@ WINDOWS_BUILD     ?= build-windows
 PKGS_WEB      := emscripten node-acorn dpkg-dev nlohmann-json3-dev
 PKGS_WEB_TEST := chromium
 
-.PHONY: screenshots golden all run adventure test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci web web-test-build serve-web web-test deps-web bench-web screenshot-web windows windows-test
+.PHONY: hooks screenshots golden all run adventure test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci web web-test-build serve-web web-test deps-web bench-web screenshot-web windows windows-test
 
 all: build
 
@@ -199,6 +199,18 @@ golden: build
 	QUENDRAVIL_GOLDEN_UPDATE=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./$(BUILD)/tests/test_golden
 	QUENDRAVIL_GOLDEN_UPDATE=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
 		./$(BUILD)/tests/test_adventure_walk
+
+# Git's commit-msg hook, tools/commit-msg, as a link in the repository's hooks folder (in a
+# worktree, the folder all worktrees of the repository share). Other hooks are left alone, a
+# commit-msg file of one's own is not overwritten, and history is not touched.
+hooks:
+	@hooks=$$(git rev-parse --git-path hooks) && mkdir -p "$$hooks" && \
+	if [ -e "$$hooks/commit-msg" ] && [ ! -L "$$hooks/commit-msg" ]; then \
+		echo "$$hooks/commit-msg is a hook of your own: move it away, then make hooks" >&2; \
+		exit 1; \
+	fi && \
+	ln -sfn "$$(realpath --relative-to="$$hooks" tools/commit-msg)" "$$hooks/commit-msg" && \
+	echo "$$hooks/commit-msg -> $$(readlink "$$hooks/commit-msg")"
 
 # The README's picture of the browser build, taken in headless Chromium.
 screenshot-web: web-test-build

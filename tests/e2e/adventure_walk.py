@@ -18,7 +18,8 @@ import tempfile
 import time
 import zlib
 
-from harness import POSITION_LINE, XwdImage, read_png_rgb
+from harness import POSITION_LINE, XwdImage
+from pngread import read_png_rgb
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WALK_FILE = os.path.join(SOURCE, "tests/golden/adventure/walk.txt")

@@ -8,8 +8,9 @@ import sys
 import tempfile
 import time
 
-from harness import (position, read_png_rgb, run_cases, run_side_by_side, video_line,
-                     walk_until_stopped, window_rows, with_game)
+from harness import (position, run_cases, run_side_by_side, video_line, walk_until_stopped,
+                     window_rows, with_game)
+from pngread import read_png_rgb
 
 EXE = sys.argv[1]
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))

@@ -17,6 +17,7 @@ import time
 from pathlib import Path
 
 from harness import run_cases
+from pngread import read_png
 
 CMAKE, BUILD = sys.argv[1], sys.argv[2]
 VIDEO_LINE = "setVideoRes: Changing screen resolution to 640 x 480"
@@ -77,10 +78,8 @@ def desktop_entry(prefix):
     fields = parser["Desktop Entry"]
     assert fields["Type"] == "Application" and fields["Exec"] == "quendravil", dict(fields)
     icon = p / "share/icons/hicolor/48x48/apps" / (fields["Icon"] + ".png")
-    with open(icon, "rb") as f:
-        head = f.read(24)
-    assert head[:8] == b"\x89PNG\r\n\x1a\n", f"{icon} is not a PNG"
-    assert int.from_bytes(head[16:20], "big") == 48 and int.from_bytes(head[20:24], "big") == 48
+    width, height, _ = read_png(icon)
+    assert (width, height) == (48, 48), (width, height)
     r = subprocess.run(["desktop-file-validate", str(entry)], capture_output=True, text=True)
     assert r.returncode == 0 and not r.stdout.strip(), r.stdout + r.stderr
 

@@ -12,8 +12,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {canvasRGBA, pixelDifferences, position, readPng, rgbOf, sleep, waitForLine, writePng}
-  from './harness.mjs';
+import {canvasRGBA, pixelDifferences, position, rgbOf, sleep, waitForLine} from './harness.mjs';
+import {readPng, writePng} from './png.mjs';
 
 const KEYS = {Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight'};
 // How long a door step holds its key at a time: a few frames of walking, well inside the sixteen

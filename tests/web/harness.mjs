@@ -5,7 +5,6 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import zlib from 'node:zlib';
 
 import {after, before} from 'node:test';
 import puppeteer from 'puppeteer-core';
@@ -179,101 +178,6 @@ export async function canvasRGBA(page) {
     return {w: c.width, h: c.height, b64: btoa(s)};
   });
   return {w: data.w, h: data.h, rgba: Buffer.from(data.b64, 'base64')};
-}
-
-// An 8-bit RGB or RGBA PNG, not interlaced, as RGB rows: what the golden frames are.
-export function readPng(file) {
-  const bytes = fs.readFileSync(file);
-  let pos = 8;
-  let w = 0;
-  let h = 0;
-  let channels = 0;
-  const idat = [];
-  while (pos < bytes.length) {
-    const len = bytes.readUInt32BE(pos);
-    const type = bytes.toString('latin1', pos + 4, pos + 8);
-    const body = bytes.subarray(pos + 8, pos + 8 + len);
-    if (type === 'IHDR') {
-      w = body.readUInt32BE(0);
-      h = body.readUInt32BE(4);
-      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) {
-        throw new Error(`${file}: only 8-bit RGB(A) PNG files without interlacing are read`);
-      }
-      channels = body[9] === 2 ? 3 : 4;
-    } else if (type === 'IDAT') {
-      idat.push(body);
-    }
-    pos += 12 + len;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(idat));
-  const stride = w * channels;
-  const out = Buffer.alloc(w * h * 3);
-  let prev = Buffer.alloc(stride);
-  for (let y = 0; y < h; y++) {
-    const filter = raw[y * (stride + 1)];
-    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let i = 0; i < stride; i++) {
-      const a = i >= channels ? line[i - channels] : 0;
-      const b = prev[i];
-      const c = i >= channels ? prev[i - channels] : 0;
-      let add = 0;
-      if (filter === 1) {
-        add = a;
-      } else if (filter === 2) {
-        add = b;
-      } else if (filter === 3) {
-        add = (a + b) >> 1;
-      } else if (filter === 4) {
-        const p = a + b - c;
-        const pa = Math.abs(p - a);
-        const pb = Math.abs(p - b);
-        const pc = Math.abs(p - c);
-        add = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      line[i] = (line[i] + add) & 0xff;
-    }
-    for (let x = 0; x < w; x++) {
-      line.copy(out, (y * w + x) * 3, x * channels, x * channels + 3);
-    }
-    prev = line;
-  }
-  return {w, h, rgb: out};
-}
-
-// RGB rows as a PNG, to look at a frame that differs from its reference.
-export function writePng(file, w, h, rgb) {
-  const raw = Buffer.alloc((w * 3 + 1) * h);
-  for (let y = 0; y < h; y++) {
-    rgb.copy(raw, y * (w * 3 + 1) + 1, y * w * 3, (y + 1) * w * 3);
-  }
-  const chunk = (type, body) => {
-    const head = Buffer.alloc(8);
-    head.writeUInt32BE(body.length, 0);
-    head.write(type, 4, 'latin1');
-    const crc = Buffer.alloc(4);
-    crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), body])), 0);
-    return Buffer.concat([head, body, crc]);
-  };
-  const ihdr = Buffer.alloc(13);
-  ihdr.writeUInt32BE(w, 0);
-  ihdr.writeUInt32BE(h, 4);
-  ihdr[8] = 8;
-  ihdr[9] = 2;
-  fs.writeFileSync(file, Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', ihdr),
-    chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0)),
-  ]));
-}
-
-function crc32(buf) {
-  let c = 0xffffffff;
-  for (const byte of buf) {
-    c ^= byte;
-    for (let k = 0; k < 8; k++) {
-      c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    }
-  }
-  return (c ^ 0xffffffff) >>> 0;
 }
 
 // The canvas's RGBA bytes as RGB rows.

@@ -7,8 +7,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {describe, test} from 'node:test';
 
-import {canvasRGBA, openGame, pixelDifferences, readPng, rgbOf, siteUnderTest, writePng}
-  from './harness.mjs';
+import {canvasRGBA, openGame, pixelDifferences, rgbOf, siteUnderTest} from './harness.mjs';
+import {readPng, writePng} from './png.mjs';
 
 const TEST_SITE = process.env.QUENDRAVIL_WEB_TEST_SITE;
 const SOURCE = process.env.QUENDRAVIL_SOURCE_DIR;

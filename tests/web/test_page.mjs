@@ -6,8 +6,9 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import {describe, test} from 'node:test';
 
-import {canvasRGBA, openGame, openPage, position, readPng, rgbOf, serve, siteUnderTest, sleep,
+import {canvasRGBA, openGame, openPage, position, rgbOf, serve, siteUnderTest, sleep,
   waitForLine, walkUntil, walkUntilStopped, WAIT_MS} from './harness.mjs';
+import {readPng} from './png.mjs';
 
 const SITE = process.env.QUENDRAVIL_WEB_SITE;
 assert.ok(SITE, 'QUENDRAVIL_WEB_SITE names the built site (make web)');

@@ -9,7 +9,8 @@ import subprocess
 import sys
 import time
 
-from harness import Display, Game, read_png_rgb, run_cases, video_line, window_rows
+from harness import Display, Game, run_cases, video_line, window_rows
+from pngread import read_png_rgb
 from wine import (LINE_TIMEOUT, START_TIMEOUT, Prefixes, WineGame, app_dir, stop_wine, wait_for,
                   wine_env)
 

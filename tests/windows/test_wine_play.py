@@ -5,7 +5,8 @@ import os
 import sys
 
 import harness
-from harness import read_png_rgb, run_cases, video_line, walk_until_stopped, window_rows
+from harness import run_cases, video_line, walk_until_stopped, window_rows
+from pngread import read_png_rgb
 from wine import LINE_TIMEOUT, Prefixes, app_dir, stdio_files, wait_for, with_wine_game
 
 WORK = sys.argv[1]
