@@ -199,9 +199,12 @@ int updateGame(GameState* state) {
     // A door's passage holds the world still: the player neither moves nor animates.
     if (!playsMap(state) || !PassageRunning(&state->map.passage)) {
         const bool wasCutscene = CheckFlag(state->statusFlags, STATUS_IS_CUTSCENE);
-        const Rect nextBox = PlayerNextBox(&state->player, state->vPad, state->statusFlags);
-        UpdatePlayer(&state->player, &state->room, &state->textbox, state->vPad,
-                     &state->statusFlags);
+        PlayerStep step;
+        StepPlayer(&state->player, &state->room, state->vPad, &state->statusFlags, &step);
+        for (int k = 0; k < step.inspectedLen; k++) {
+            OpenInteractableChain(&state->room, step.inspected[k], &state->textbox);
+        }
+        const Rect nextBox = step.nextBox;
         // A frame that opens a dialogue, or happens in one, walks through no door.
         if (playsMap(state) && !wasCutscene && !CheckFlag(state->statusFlags, STATUS_IS_CUTSCENE)) {
             const World* world = liveWorld(state);
