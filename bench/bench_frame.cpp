@@ -31,7 +31,8 @@
 #include "game.h"
 #include "mapfile.h"
 #include "mappictures.h"
-#include "maproom.h"
+#include "roomview.h"
+#include "worldroom.h"
 #include "mapsurface.h"
 #include "roomload.h"
 #include "roompictures.h"
@@ -130,8 +131,8 @@ static pid_t spawn(const std::vector<std::string>& args, const char* dir, bool q
 static int waitChild(pid_t pid, int timeoutMs);
 static long readCpuTicks(pid_t pid);
 static int callgrindChild(int frames, bool repaint);
-static int loadTimes(Room* room, MapRoom* mapRoom, RoomPictures* pictures, SDL_Surface* world,
-                     SDL_Surface* sprite, LoadTimes* out, std::string* why);
+static int loadTimes(WorldRoom* room, SDL_Surface* world, SDL_Surface* sprite, LoadTimes* out,
+                     std::string* why);
 static int freshLoadChild(const char* outPath);
 
 // The frames that callgrind counts: the tool collects only inside this function.
@@ -204,9 +205,7 @@ static void BM_FrameOffscreen(benchmark::State& state, BenchSize size, Scene sce
 // cores. Here the memory that one load frees is handed to the next; map_load_largest_fresh gives
 // the first load of a process.
 static void BM_MapLoad(benchmark::State& state, MapLoadKind kind) {
-    static Room room = {};
-    static MapRoom mapRoom = {};
-    static RoomPictures pictures = {};
+    static WorldRoom room = {};
     SDL_Surface* world = NULL;
     SDL_Surface* sprite = NULL;
     if (kind == MAP_LOAD_ROOM) {
@@ -227,7 +226,7 @@ static void BM_MapLoad(benchmark::State& state, MapLoadKind kind) {
         std::string why;
         int failed = 0;
         if (kind == MAP_LOAD_ROOM) {
-            failed = loadTimes(&room, &mapRoom, &pictures, world, sprite, &t, &why);
+            failed = loadTimes(&room, world, sprite, &t, &why);
         } else {
             const double t0 = nowNs(CLOCK_PROCESS_CPUTIME_ID);
             MapReport report;
@@ -245,10 +244,8 @@ static void BM_MapLoad(benchmark::State& state, MapLoadKind kind) {
             break;
         }
     }
-    FreeMapRoom(&room, &pictures);
-    memset(&room, 0, sizeof(room));
-    memset(&mapRoom, 0, sizeof(mapRoom));
-    memset(&pictures, 0, sizeof(pictures));
+    FreeMapRoom(&room.room, &room.pictures);
+    room = WorldRoom{};
     SDL_FreeSurface(world);
     SDL_FreeSurface(sprite);
     if (loads > 0) {
@@ -525,13 +522,13 @@ static void openDialogue(GameState* st) {
 // Switches the game to the map's room (once per map: the map is read and InitGame takes it),
 // leaving the classroom's frames to the benchmarks registered before.
 static bool playMap(const char* path) {
-    if (GetLiveMapRoom(&game) != NULL && strcmp(game.map.path, path) == 0) {
+    if (strcmp(game.scene.path, path) == 0) {
         return true;
     }
     if (SetGameMap(&game, path) != 0 || quietly([] { return InitGame(&game); }) != 0) {
         return false;
     }
-    return GetLiveMapRoom(&game) != NULL;
+    return strcmp(GetLiveWorldRoom(&game)->path, path) == 0;
 }
 
 // The map room's frame over the classroom's, per scene, target and size, where both ran.
@@ -792,17 +789,17 @@ static int callgrindChild(int frames, bool repaint) {
     return 0;
 }
 
-// LoadMapRoom of the largest map into *room, *mapRoom and *pictures, then the room's first frame
+// LoadMapRoom of the largest map into *room, then the room's first frame
 // onto world, with the player (sheet sprite) at the map's start: both timed in CPU time. 0, or 1
 // with why.
-static int loadTimes(Room* room, MapRoom* mapRoom, RoomPictures* pictures, SDL_Surface* world,
-                     SDL_Surface* sprite, LoadTimes* out, std::string* why) {
+static int loadTimes(WorldRoom* room, SDL_Surface* world, SDL_Surface* sprite, LoadTimes* out,
+                     std::string* why) {
     struct rusage before = {};
     struct rusage after = {};
     getrusage(RUSAGE_SELF, &before);
     const double t0 = nowNs(CLOCK_PROCESS_CPUTIME_ID);
     MapReport report;
-    if (LoadMapRoom(LARGEST_MAP, room, mapRoom, pictures, &report) != 0) {
+    if (LoadMapRoom(LARGEST_MAP, room, &report) != 0) {
         *why = report.lines.empty() ? std::string("the map did not load") : report.lines[0];
         return 1;
     }
@@ -811,9 +808,18 @@ static int loadTimes(Room* room, MapRoom* mapRoom, RoomPictures* pictures, SDL_S
     getrusage(RUSAGE_SELF, &loaded);
     Player player = {};
     player.lwSprite = sprite;
-    PlacePlayer(&player, mapRoom->playerPos, mapRoom->playerFacing);
-    const Camera camera = PlaceCamera(room->size, player.bbox, WORLD_RES_WIDTH, WORLD_RES_HEIGHT);
-    const int failed = DrawMapWorld(room, pictures, &player, 0, camera, world);
+    Vec2 start = {0.0f, 0.0f};
+    Uint32 facing = PLAYER_FACE_DOWN;
+    RoomStart(room, &start, &facing);
+    PlacePlayer(&player, start, facing);
+    const Camera camera =
+        PlaceCamera(room->room.size, player.bbox, WORLD_RES_WIDTH, WORLD_RES_HEIGHT);
+    // The frame as the game draws a room: the pictures under, the player, the pictures over.
+    int failed = OpenRoomView(room->room.size, camera, world);
+    failed |= DrawRoomPictures(&room->pictures, 0, camera, 0, world);
+    failed |= DrawPlayerInView(&player, world, 0, camera.x, camera.y);
+    failed |= DrawRoomPictures(&room->pictures, 1, camera, 0, world);
+    CloseRoomView(world);
     const double t2 = nowNs(CLOCK_PROCESS_CPUTIME_ID);
     getrusage(RUSAGE_SELF, &after);
     out->loadMs = (t1 - t0) / 1e6;
@@ -833,16 +839,14 @@ static int freshLoadChild(const char* outPath) {
     if (chdir(QUENDRAVIL_SOURCE_DIR) != 0) {
         return 1;
     }
-    static Room room = {};
-    static MapRoom mapRoom = {};
-    static RoomPictures pictures = {};
+    static WorldRoom room = {};
     SDL_Surface* world = CreateMapSurface(WORLD_RES_WIDTH, WORLD_RES_HEIGHT, 0);
     SDL_Surface* sprite = DecodeMapPicture(PicturePath(PICTURE_SPRITES_LW));
     LoadTimes t = {0.0, 0.0, 0, 0};
     std::string why;
-    const int failed = world == NULL || sprite == NULL ||
-                       loadTimes(&room, &mapRoom, &pictures, world, sprite, &t, &why) != 0;
-    FreeMapRoom(&room, &pictures);
+    const int failed =
+        world == NULL || sprite == NULL || loadTimes(&room, world, sprite, &t, &why) != 0;
+    FreeMapRoom(&room.room, &room.pictures);
     SDL_FreeSurface(world);
     SDL_FreeSurface(sprite);
     FILE* f = failed ? NULL : fopen(outPath, "w");

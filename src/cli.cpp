@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "maproom.h"
+#include "worldroom.h"
 #include "world.h"
 #include "version.h"
 

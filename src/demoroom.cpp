@@ -66,3 +66,30 @@ void FillDemoRoom(Room* r) {
         r->msgs[i] = msgs[i];
     }
 }
+
+void BuildDemoRoom(WorldRoom* room) {
+    // The objects' ids and names are those of the classroom as a map (res/rooms/classroom.tmj), so
+    // that progress kept in one finds its objects in the other.
+    static const struct {
+        int id;
+        const char* name;
+    } objects[] = {
+        {21, "clock"}, {22, "roses"}, {23, "computer"}, {24, "posters"}, {25, "missing door"}};
+    *room = WorldRoom{};
+    FillDemoRoom(&room->room);
+    for (int i = 0; i < (int)(sizeof(objects) / sizeof(objects[0])); i++) {
+        Entity* e = &room->entities[room->entitiesLen++];
+        e->kind = ENTITY_INTERACTABLE;
+        e->id = objects[i].id;
+        e->slot = i;
+        e->box = room->room.interactables[i].bbox;
+        SetEntityName(e, objects[i].name);
+    }
+    Entity* start = &room->entities[room->entitiesLen++];
+    start->kind = ENTITY_PLAYER;
+    start->id = 26;
+    start->slot = -1;
+    start->box = Rect{260.0f, 110.0f, 0.0f, 0.0f};
+    start->facing = PLAYER_FACE_DOWN;
+    SetEntityName(start, "start");
+}

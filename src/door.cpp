@@ -16,18 +16,30 @@ SDL_bool PassageRunning(const DoorPassage* passage) {
     return passage->frame > 0 ? SDL_TRUE : SDL_FALSE;
 }
 
-int CheckDoors(DoorPassage* passage, const WorldRoom* room, Rect nextBox, Rect box, Uint32 vPad) {
+int FindDoor(const WorldRoom* room, Rect box) {
+    for (int i = 0; i < room->doorsLen; i++) {
+        if (RectCheckCollisions(box, room->doors[i].box)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int FindFiringDoor(DoorPassage* passage, const WorldRoom* room, Rect nextBox, Rect box) {
     const int door = FindDoor(room, nextBox);
     if (passage->armed != 0 && door >= 0) {
-        passage->frame = 1;
-        passage->door = door;
-        passage->heldPad = vPad & ~(Uint32)VKEY_PRESSED_MASK;
-        return 1;
+        return door;
     }
     if (FindDoor(room, box) < 0) {
         passage->armed = 1;
     }
-    return 0;
+    return -1;
+}
+
+void BeginPassage(DoorPassage* passage, int door, Uint32 vPad) {
+    passage->frame = 1;
+    passage->door = door;
+    passage->heldPad = vPad & ~(Uint32)VKEY_PRESSED_MASK;
 }
 
 void PassageKeyEvent(DoorPassage* passage, Uint32* vPad, const KeyBinds* keys,

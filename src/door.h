@@ -6,7 +6,7 @@
 
 #include "input.h"
 #include "types.h"
-#include "world.h"
+#include "worldroom.h"
 
 enum {
     DOOR_FADE_FRAMES = 8,                       // frames of each half of the fade
@@ -33,12 +33,15 @@ typedef struct DoorPassage {
 int PassageFadeLevel(const DoorPassage* passage);
 // True while a passage holds the world still and the game keys' presses back.
 SDL_bool PassageRunning(const DoorPassage* passage);
+// The first door of the room whose box overlaps box, or -1.
+int FindDoor(const WorldRoom* room, Rect box);
 // At the end of the player's update, in a frame that neither was nor became a cutscene: the
-// first door that nextBox (PlayerNextBox, taken before the update) overlaps fires, unless the
-// player has not yet been clear of the doors since arriving; then box, where the player now
-// stands, arms the doors when it overlaps none. 1 when a door fired; the passage has begun with
-// the pad's held bits as they are.
-int CheckDoors(DoorPassage* passage, const WorldRoom* room, Rect nextBox, Rect box, Uint32 vPad);
+// index of the first door that nextBox (the player's step before walls and slopes correct it)
+// overlaps, when the doors are armed; else -1. The doors arm once box, where the player now
+// stands, overlaps none of them.
+int FindFiringDoor(DoorPassage* passage, const WorldRoom* room, Rect nextBox, Rect box);
+// The door fires: its passage begins, with the pad's held bits as they are.
+void BeginPassage(DoorPassage* passage, int door, Uint32 vPad);
 // A key event during a passage: its release reaches the pad, its press only the held bits kept
 // aside, so that no press acts and no key sticks.
 void PassageKeyEvent(DoorPassage* passage, Uint32* vPad, const KeyBinds* keys,

@@ -31,18 +31,14 @@ static SDL_Surface* slopegfx = NULL;
 static void keepFirstError(int* err, int result);
 static void handleKeyDown(GameState* state, SDLKey key);
 static bool playsMap(const GameState* state);
-static World* liveWorld(GameState* state);
-static void takeNextWorld(GameState* state);
-static void freeWorlds(GameState* state);
-static int enterRoom(GameState* state, int index, Vec2 pos, Uint32 facing, bool leaving);
-static void passDoor(GameState* state);
+static int buildDemoWorld(GameState* state);
 static void printReport(const MapReport* report);
 
 extern "C" int InitGame(GameState* state) {
     int err = 0;
 
     // A map that no longer loads (saved halfway through an edit) leaves the game as it was.
-    if (playsMap(state) && state->map.hasNext == 0 && LoadGameMap(state) != 0) {
+    if (playsMap(state) && state->scene.hasNext == 0 && LoadGameMap(state) != 0) {
         return 1;
     }
 
@@ -82,19 +78,16 @@ extern "C" int InitGame(GameState* state) {
     keepFirstError(&err, InitPlayer(&state->player));
     keepFirstError(&err, InitTextbox(&state->textbox));
 
-    if (playsMap(state)) {
-        takeNextWorld(state);
-        const MapRoom* start = &liveWorld(state)->rooms[0].map;
-        keepFirstError(&err, enterRoom(state, 0, start->playerPos, start->playerFacing, false));
-        return err;
+    // The classroom's world is made here, with its pictures, once the window can convert them; a
+    // map's was read before anything changed. Either is then played alike.
+    if (!playsMap(state)) {
+        keepFirstError(&err, buildDemoWorld(state));
     }
-    FreeRoomImages(&state->room);
-    memset(&state->room, 0, sizeof(state->room));
-    FillDemoRoom(&state->room);
-    SDL_FreeSurface(slopegfx);
-    slopegfx = LoadImage(PicturePath(PICTURE_SLOPE));
-    keepFirstError(&err, InitRoom(&state->room, PicturePath(PICTURE_BACKGROUND), ROOM_SHEET_WHOLE));
-
+    state->scene.drawsSlopePicture = playsMap(state) ? 0 : 1;
+    // The classroom starts where InitPlayer put the player, its own start, so that a player whose
+    // sprites failed to load stays where it was.
+    keepFirstError(&err, StartScene(&state->scene, &state->player, &state->room, state->statusFlags,
+                                    playsMap(state) ? 0 : 1));
     return err;
 }
 
@@ -103,51 +96,40 @@ int SetGameMap(GameState* state, const char* path) {
         path = "";
     }
     const size_t len = strlen(path);
-    if (len >= sizeof(state->map.path)) {
+    if (len >= sizeof(state->scene.path)) {
         return 1;
     }
-    memcpy(state->map.path, path, len + 1);
+    memcpy(state->scene.path, path, len + 1);
     return 0;
 }
 
 int LoadGameMap(GameState* state) {
-    GameMap* map = &state->map;
+    Scene* scene = &state->scene;
     if (!playsMap(state)) {
         return 1;
     }
     // A world read before, and not yet taken, gives way to the files as they are now.
-    World* spare = &map->worlds[1 - map->live];
+    World* spare = &scene->worlds[1 - scene->live];
     FreeWorld(spare);
-    map->hasNext = 0;
+    scene->hasNext = 0;
     MapReport report;
-    const int failed = LoadWorld(map->path, spare, 1, &report);
+    const int failed = LoadWorld(scene->path, spare, 1, &report);
     printReport(&report);
     if (failed != 0 || report.errors != 0) {
         FreeWorld(spare);
         return 1;
     }
-    map->hasNext = 1;
+    scene->hasNext = 1;
     return 0;
 }
 
-const MapRoom* GetLiveMapRoom(const GameState* state) {
-    if (!playsMap(state)) {
-        return NULL;
-    }
-    const World* world = &state->map.worlds[state->map.live];
-    return &world->rooms[world->current].map;
-}
-
-const RoomPictures* GetLiveRoomPictures(const GameState* state) {
-    if (!playsMap(state)) {
-        return NULL;
-    }
-    const World* world = &state->map.worlds[state->map.live];
-    return &world->rooms[world->current].pictures;
+const WorldRoom* GetLiveWorldRoom(const GameState* state) {
+    const World* world = &state->scene.worlds[state->scene.live];
+    return &world->rooms[world->current];
 }
 
 const World* GetLiveWorld(const GameState* state) {
-    return playsMap(state) ? &state->map.worlds[state->map.live] : NULL;
+    return &state->scene.worlds[state->scene.live];
 }
 
 extern "C" int UpdateDrawFrame(GameState* state) {
@@ -183,33 +165,19 @@ void FreeGame(GameState* state) {
     state->player.dwSprite = NULL;
     SDL_FreeSurface(state->textbox.graphic);
     state->textbox.graphic = NULL;
-    if (playsMap(state)) {
-        freeWorlds(state);
-    } else {
-        FreeRoomImages(&state->room);
-    }
+    FreeScene(&state->scene, &state->room);
     SDL_FreeSurface(slopegfx);
     slopegfx = NULL;
     // Whatever window and overlay the presentation sees next, it starts with a whole copy.
     PresentWhole();
 }
 
+// The frame's update, in the scene's order: events; the player with its inspection, the doors,
+// the event queue and the dialogue box; the quit timer; the camera for where the player now is.
 int updateGame(GameState* state) {
     handleEvents(state);
-    // A door's passage holds the world still: the player neither moves nor animates.
-    if (!playsMap(state) || !PassageRunning(&state->map.passage)) {
-        const bool wasCutscene = CheckFlag(state->statusFlags, STATUS_IS_CUTSCENE);
-        const Rect nextBox = PlayerNextBox(&state->player, state->vPad, state->statusFlags);
-        UpdatePlayer(&state->player, &state->room, &state->textbox, state->vPad,
-                     &state->statusFlags);
-        // A frame that opens a dialogue, or happens in one, walks through no door.
-        if (playsMap(state) && !wasCutscene && !CheckFlag(state->statusFlags, STATUS_IS_CUTSCENE)) {
-            const World* world = liveWorld(state);
-            CheckDoors(&state->map.passage, &world->rooms[world->current], nextBox,
-                       state->player.bbox, state->vPad);
-        }
-        UpdateTextbox(&state->textbox, state->room.msgs, state->vPad, &state->statusFlags);
-    }
+    UpdateScene(&state->scene, &state->player, &state->room, &state->textbox, state->vPad,
+                &state->statusFlags);
 
     if (CheckFlag(state->statusFlags, STATUS_QUIT_KEY_HELD)) {
         if (quitTimer < QUIT_TIMER_DURATION) {
@@ -218,6 +186,7 @@ int updateGame(GameState* state) {
             SetFlag(&state->statusFlags, STATUS_QUIT);
         }
     }
+    PlaceSceneCamera(&state->scene, &state->player, &state->room);
     return 0;
 }
 
@@ -229,23 +198,8 @@ int drawGame(GameState* state) {
         return 1;
     }
 
-    if (playsMap(state)) {
-        // A map room is seen through the camera; the classroom has no size and no camera.
-        state->camera =
-            PlaceCamera(state->room.size, state->player.bbox, WORLD_RES_WIDTH, WORLD_RES_HEIGHT);
-        World* world = liveWorld(state);
-        err = DrawMapWorld(&state->room, &world->rooms[world->current].pictures, &state->player,
-                           state->statusFlags, state->camera, state->vScreen240);
-    } else {
-        err = DrawRoom(&state->room, state->vScreen240);
-        err = DrawPlayer(&state->player, state->vScreen240, state->statusFlags);
-        if (CheckFlag(state->statusFlags, STATUS_DRAW_GIZMOS)) {
-            err = DrawRoomGizmos(&state->room, state->vScreen240);
-            err = DrawPlayerGizmos(&state->player, state->vScreen240);
-        }
-        // What lies over the player covers the gizmos too.
-        BlitSurfaceCoords(slopegfx, NULL, state->vScreen240, Vec2{266.0f, 198.0f});
-    }
+    err = DrawScene(&state->scene, &state->player, &state->room, state->statusFlags, slopegfx,
+                    state->vScreen240);
 
     err = BlitSurfaceScaled(state->vScreen240, NULL, state->vScreen480, Vec2{0.0f, 0.0f},
                             Vec2{2.0f, 2.0f});
@@ -264,31 +218,13 @@ int drawGame(GameState* state) {
         DrawText(quitText, &state->fonts, state->vScreen480, FONT_MAIN_DW, Vec2{0.0f, 0.0f});
     }
 
-    // The door's fade covers the whole picture, world, text and boxes alike.
-    if (playsMap(state)) {
-        const int fade = PassageFadeLevel(&state->map.passage);
-        if (fade < DOOR_FADE_FULL) {
-            err = RenderDarken(state->vScreen480, fade);
-        }
+    // A door's fade covers the whole picture, world, text and boxes alike.
+    const int fade = PassageFadeLevel(&state->scene.passage);
+    if (fade < DOOR_FADE_FULL) {
+        err = RenderDarken(state->vScreen480, fade);
     }
 
     err = drawVScreenScaled(state);
-    return err;
-}
-
-int DrawMapWorld(Room* room, RoomPictures* pictures, Player* player, Uint32 status, Camera camera,
-                 SDL_Surface* screen) {
-    int err = 0;
-    keepFirstError(&err, OpenRoomView(room->size, camera, screen));
-    keepFirstError(&err, DrawRoomPictures(pictures, 0, camera, screen));
-    keepFirstError(&err, DrawPlayerInView(player, screen, status, camera.x, camera.y));
-    if (CheckFlag(status, STATUS_DRAW_GIZMOS)) {
-        keepFirstError(&err, DrawRoomGizmosInView(room, screen, camera.x, camera.y));
-        keepFirstError(&err, DrawPlayerGizmosInView(player, screen, camera.x, camera.y));
-    }
-    // What lies over the player covers the gizmos too.
-    keepFirstError(&err, DrawRoomPictures(pictures, 1, camera, screen));
-    CloseRoomView(pictures, screen);
     return err;
 }
 
@@ -307,11 +243,7 @@ void toggleFullscreen(GameState* state) {
 void endFrame(GameState* state) {
     ClearFlag(&state->statusFlags, STATUS_WINDOW_RESIZED);
     ClearFlag(&state->vPad, VKEY_PRESSED_MASK);
-    // The room changes once the black frame has been drawn.
-    if (playsMap(state) &&
-        AdvancePassage(&state->map.passage, &state->vPad) == PASSAGE_CHANGE_ROOM) {
-        passDoor(state);
-    }
+    EndSceneFrame(&state->scene, &state->player, &state->room, &state->vPad, state->statusFlags);
 }
 
 void MeasureFrame(RenderInfo* ri, Uint32 start, Uint32 end) {
@@ -363,77 +295,31 @@ void handleEvents(GameState* state) {
         }
         // Escape, the close button and the developer keys act above; the game keys' presses
         // wait for the passage's end.
-        if (playsMap(state) && PassageRunning(&state->map.passage)) {
-            PassageKeyEvent(&state->map.passage, &state->vPad, &state->cfg.keys, &state->event);
-        } else {
-            MapKeyToVPad(&state->vPad, &state->cfg.keys, &state->event);
-        }
+        SceneKeyEvent(&state->scene, &state->vPad, &state->cfg.keys, &state->event);
     }
 }
 
 static bool playsMap(const GameState* state) {
-    return state->map.path[0] != '\0';
+    return state->scene.path[0] != '\0';
 }
 
-static World* liveWorld(GameState* state) {
-    return &state->map.worlds[state->map.live];
-}
-
-// The world LoadGameMap read becomes the live one, with no passage under way; the one it
-// replaces is released.
-static void takeNextWorld(GameState* state) {
-    GameMap* map = &state->map;
-    FreeWorld(&map->worlds[map->live]);
-    map->live = 1 - map->live;
-    map->hasNext = 0;
-    map->passage = DoorPassage{};
-}
-
-static void freeWorlds(GameState* state) {
-    GameMap* map = &state->map;
-    FreeWorld(&map->worlds[0]);
-    FreeWorld(&map->worlds[1]);
-    map->hasNext = 0;
-    map->passage = DoorPassage{};
-    // By value, not memset: the room holds floats.
-    state->room = Room{};
-}
-
-// Every room is entered here, at start-up, by F6 and through doors: it is built if it never was,
-// the room being left (when leaving) keeps its check counts, and the frames drawn in the new one
-// count from 0. 0, or 1 with the lines printed and nothing changed.
-static int enterRoom(GameState* state, int index, Vec2 pos, Uint32 facing, bool leaving) {
-    World* world = liveWorld(state);
-    MapReport report;
-    if (BuildWorldRoom(world, index, &report) != 0) {
-        printReport(&report);
-        return 1;
-    }
-    if (leaving) {
-        world->rooms[world->current].room = state->room;
-    }
-    state->room = world->rooms[index].room;
-    world->current = index;
-    PlacePlayer(&state->player, pos, facing);
-    ArriveThroughDoor(&state->map.passage, &world->rooms[index], state->player.bbox);
-    // The room's animations count the frames drawn since it was entered, from 0.
-    world->rooms[index].pictures.framesDrawn = 0;
-    return 0;
-}
-
-// The door that fired leads on: the player arrives at its `to` object, facing as it says.
-static void passDoor(GameState* state) {
-    World* world = liveWorld(state);
-    const Door door = world->rooms[world->current].doors[state->map.passage.door];
-    const Uint32 facing =
-        door.facing == (Uint32)DOOR_KEEP_FACING ? state->player.facing : door.facing;
-    if (enterRoom(state, door.target, door.arrival, facing, true) != 0) {
-        // The room could not be built: the picture comes back where the player stood, and the
-        // doors wait until the player steps clear of them.
-        state->map.passage.armed = 0;
-        return;
-    }
-    printf("Door: entering %s at \"%s\"\n", world->rooms[door.target].path, door.to);
+// The classroom as a world of one room, in the spare slot for StartScene to take: its content,
+// then its slope picture and background, loaded as start-up always loaded them.
+static int buildDemoWorld(GameState* state) {
+    Scene* scene = &state->scene;
+    World* spare = &scene->worlds[1 - scene->live];
+    FreeWorld(spare);
+    WorldRoom* room = &spare->rooms[0];
+    BuildDemoRoom(room);
+    SDL_FreeSurface(slopegfx);
+    slopegfx = LoadImage(PicturePath(PICTURE_SLOPE));
+    const int err = InitRoom(&room->room, PicturePath(PICTURE_BACKGROUND), ROOM_SHEET_WHOLE);
+    UseRoomBackground(&room->pictures, room->room.surface);
+    room->built = 1;
+    spare->roomsLen = 1;
+    spare->current = 0;
+    scene->hasNext = 1;
+    return err;
 }
 
 static void printReport(const MapReport* report) {

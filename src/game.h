@@ -3,13 +3,10 @@
 
 #include <SDL.h>
 
-#include "camera.h"
-#include "door.h"
 #include "input.h"
-#include "maproom.h"
 #include "player.h"
 #include "room.h"
-#include "roompictures.h"
+#include "scene.h"
 #include "textbox.h"
 #include "textdraw.h"
 #include "ticks.h"
@@ -31,17 +28,6 @@ typedef struct UserConfig {
     KeyBinds keys; // the thirteen bound keys; always the defaults
 } UserConfig;
 
-// The adventure of a Tiled map, when the game plays one: the world of rooms its doors reach. A
-// reload reads the whole world into the spare slot while the live one goes on; only a world that
-// loaded whole replaces it.
-typedef struct GameMap {
-    char path[MAP_PATH_CAPACITY]; // the map the game starts in; "" for the compiled-in classroom
-    World worlds[2];              // the live world, and the next one while it waits
-    int live;                     // index into worlds of the live world
-    int hasNext;                  // 1 while worlds[1 - live] waits for InitGame to take it
-    DoorPassage passage;          // a door's passage under way, and whether doors may fire
-} GameMap;
-
 typedef struct GameState {
     UserConfig cfg;
     Fonts fonts;
@@ -54,8 +40,7 @@ typedef struct GameState {
     SDL_Event event;         // the event being handled
     Uint32 vPad;             // virtual pad: InputButton bits
     Uint32 statusFlags;      // status word: StatusFlag bits
-    GameMap map;             // the map being played, if any
-    Camera camera;           // the view of the last frame drawn in a map room
+    Scene scene;             // the world in play: its rooms, doors, events, progress, camera
 } GameState;
 
 // Timing of the last completed frame.
@@ -85,13 +70,10 @@ int SetGameMap(GameState* state, const char* path);
 // pictures, for the next InitGame, which takes it and starts in the map's room. Every problem is
 // printed on standard error, one line each. 0, or 1 when anything failed; then nothing changes.
 int LoadGameMap(GameState* state);
-// The MapRoom of the room being played, or NULL in the compiled-in classroom.
-const MapRoom* GetLiveMapRoom(const GameState* state);
-// The pictures of the room being played (its render cache, with the animations' clock), or NULL
-// in the compiled-in classroom.
-const RoomPictures* GetLiveRoomPictures(const GameState* state);
-// The world being played, or NULL in the compiled-in classroom. The room being played lives on
-// in GameState.room; its WorldRoom gets its check counts back when the player leaves it.
+// The room being played, as its world keeps it (the classroom's too). The room play changes is
+// GameState.room, a copy: its objects' counts go to progress when the player leaves it.
+const WorldRoom* GetLiveWorldRoom(const GameState* state);
+// The world being played: a map's rooms, or the classroom's one.
 const World* GetLiveWorld(const GameState* state);
 // Releases every surface the game state and the shell hold; the window stays SDL's.
 void FreeGame(GameState* state);
@@ -100,12 +82,6 @@ void FreeGame(GameState* state);
 // frames.
 int updateGame(GameState* state);
 int drawGame(GameState* state);
-// Draws the world of a map room onto screen through camera: the pictures under the player with
-// their animated tiles, the player, the gizmos when status asks for them, then the pictures over
-// the player. Nothing outside the room shows; a room smaller than the screen lies on black.
-// Advances the animations' clock by the frame drawn. 0, or the first failing draw's result.
-int DrawMapWorld(Room* room, RoomPictures* pictures, Player* player, Uint32 status, Camera camera,
-                 SDL_Surface* screen);
 // The game's window over video.h, with what it changes taken from the game state.
 // Sets a video mode; 1 when SDL refuses it (the previous mode is then asked for again).
 int setVideoRes(GameState* state, int width, int height, Uint32 flags);
@@ -124,6 +100,9 @@ void MeasureFrame(RenderInfo* ri, Uint32 start, Uint32 end);
 int FormatFrameTimeText(char* buf, size_t size, const RenderInfo* ri);
 // Writes the demo classroom's walls, slopes, objects and messages into a zero-filled room.
 void FillDemoRoom(Room* r);
+// The classroom as a world room: FillDemoRoom's content, an entity for each object with its fixed
+// id, and the player's start. Its pictures are loaded by InitGame.
+void BuildDemoRoom(WorldRoom* room);
 // Timing of the last completed frame.
 const RenderInfo* GetRenderInfo(void);
 // Frames for which Escape has been held.

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "body.h"
 #include "room.h"
 #include "textbox.h"
 #include "types.h"
@@ -67,11 +68,23 @@ int ParsePlayerFacing(const std::string& name, Uint32* out);
 // Puts the player at pos, facing facing (PLAYER_FACE_*), with both boxes where they belong there:
 // a room's start point.
 void PlacePlayer(Player* p, Vec2 pos, Uint32 facing);
-// One frame of movement, collision, facing, inspection and animation.
+// What a frame of the player's update leaves for the steps after it.
+typedef struct PlayerStep {
+    Rect nextBox;                     // the box of the step before walls and slopes correct it
+    int inspected[MAX_INTERACTABLES]; // objects inspected this frame, by index, in index order
+    int inspectedLen;
+} PlayerStep;
+
+// One frame of movement, collision, facing, inspection and animation: StepPlayer, then each
+// inspected object's chain opened.
 void UpdatePlayer(Player* p, Room* room, Textbox* tb, Uint32 vPad, Uint32* status);
-// The collision box of the step that UpdatePlayer would take this frame from where the player
-// stands, before walls and slopes correct it: where a door sees the player walk.
-Rect PlayerNextBox(const Player* p, Uint32 vPad, Uint32 status);
+// The player's own half of a frame: movement, collision, facing, animation, and the objects
+// inspected (the cutscene flag is raised for them), whose chains it leaves for their handler.
+void StepPlayer(Player* p, const Room* room, Uint32 vPad, Uint32* status, PlayerStep* out);
+// The player's collision body where it stands.
+Body PlayerBody(const Player* p);
+// Opens the chain that inspecting interactable index shows, and counts the inspection.
+void OpenInteractableChain(Room* room, int index, Textbox* tb);
 // Blits the current frame from the sheet of the world mode in status.
 int DrawPlayer(Player* p, SDL_Surface* screen, Uint32 status);
 // Fills the collision box (green, grey with no-clip) and then the check box (cyan).

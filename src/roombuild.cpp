@@ -1,7 +1,7 @@
-// The room builder: objects of the classes wall, slope, interactable and player become the room's
-// walls, slope tiles, inspectable objects with their message chains, and the player's start; the
-// collision shapes of tiles follow (tilecollision.h). Counts go on past the room's capacities,
-// so that the one error line gives the total.
+// The room builder: each object's class picks its builder from one table, which makes it the
+// room's wall, slope tile, inspectable object with its message chains, the player's start or a
+// door, and an entity with its object id; the collision shapes of tiles follow (tilecollision.h).
+// Counts go on past the room's capacities, so that the one error line gives the total.
 #include "roombuild.h"
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "mappath.h"
 #include "player.h"
 #include "tilecollision.h"
 #include "utf8.h"
@@ -37,8 +38,9 @@ typedef struct Overflow {
 
 // A room under construction: counts go on past the capacities so the error gives the total.
 typedef struct Builder {
+    WorldRoom* out;
     Room* room;
-    MapRoom* mapRoom;
+    std::vector<DoorLead>* doors;
     int walls;
     int slopes;
     int interactables;
@@ -56,23 +58,46 @@ typedef struct Builder {
 static void fail(Where* w, const std::string& what);
 static void warn(Where* w, const std::string& what);
 static Rect objectRect(const MapDesc* map, const MapObject* o);
-static void addWall(Builder* b, const MapDesc* map, const MapObject* o, Where* w);
-static void addSlope(Builder* b, const MapDesc* map, const MapObject* o, Where* w);
-static void addInteractable(Builder* b, const MapDesc* map, const MapObject* o, Where* w);
+static void addWall(Builder* b, const MapDesc* map, const MapLayer* layer, const MapObject* o,
+                    Where* w);
+static void addSlope(Builder* b, const MapDesc* map, const MapLayer* layer, const MapObject* o,
+                     Where* w);
+static void addInteractable(Builder* b, const MapDesc* map, const MapLayer* layer,
+                            const MapObject* o, Where* w);
 static void addChain(Builder* b, const std::string& name, const std::string& text, Where* w,
                      Interactable* it);
 static bool blankLine(const std::string& line);
-static void addPlayer(Builder* b, const MapObject* o, Where* w);
+static void addPlayer(Builder* b, const MapDesc* map, const MapLayer* layer, const MapObject* o,
+                      Where* w);
+static void addDoor(Builder* b, const MapDesc* map, const MapLayer* layer, const MapObject* o,
+                    Where* w);
+static int addEntity(Builder* b, EntityKind kind, const MapObject* o, int slot, Rect box);
+static std::string classList(void);
 static void addTileCollision(Builder* b, const MapDesc* map, MapReport* report, bool* failed);
 static void overflow(Overflow* o, int count, const Where* w);
 static void reportOverflow(const Overflow* o, const std::string& file, const char* what,
                            int capacity, MapReport* report);
 
-int BuildMapRoom(const MapDesc* map, Room* room, MapRoom* mapRoom, int requirePlayer,
-                 MapReport* report) {
+// What a Tiled class builds. Objects without a class are the author's notes.
+typedef void (*ClassBuilder)(Builder* b, const MapDesc* map, const MapLayer* layer,
+                             const MapObject* o, Where* w);
+typedef struct ObjectClass {
+    const char* name;
+    ClassBuilder build;
+} ObjectClass;
+
+static const ObjectClass OBJECT_CLASSES[] = {
+    {"wall", addWall},     {"slope", addSlope}, {"interactable", addInteractable},
+    {"player", addPlayer}, {"door", addDoor},
+};
+
+int BuildMapRoom(const MapDesc* map, WorldRoom* out, int requirePlayer,
+                 std::vector<DoorLead>* doors, MapReport* report) {
     Builder b = {};
-    b.room = room;
-    b.mapRoom = mapRoom;
+    b.out = out;
+    b.room = &out->room;
+    b.doors = doors;
+    Room* room = &out->room;
     bool failed = false;
     for (const MapLayer& layer : map->layers) {
         if (layer.kind != MAP_LAYER_OBJECTS) {
@@ -80,26 +105,20 @@ int BuildMapRoom(const MapDesc* map, Room* room, MapRoom* mapRoom, int requirePl
         }
         for (const MapObject& o : layer.objects) {
             Where w = {&map->file, MapObjectPlace(o.id, o.name, layer.name), report, false};
-            // Objects without a class are the author's notes; a tile object without one is
-            // still drawn, and drawing cannot turn it.
+            const ObjectClass* found = NULL;
+            for (const ObjectClass& c : OBJECT_CLASSES) {
+                found = o.cls == c.name ? &c : found;
+            }
+            // A tile object without a class is still drawn, and drawing cannot turn it.
             if (o.rotation != 0.0f && (!o.cls.empty() || o.gid != 0)) {
                 char angle[32] = "";
                 snprintf(angle, sizeof(angle), "%g", (double)o.rotation);
                 fail(&w, std::string("rotated objects are not supported (rotation ") + angle + ")");
-            } else if (o.cls == "wall") {
-                addWall(&b, map, &o, &w);
-            } else if (o.cls == "slope") {
-                addSlope(&b, map, &o, &w);
-            } else if (o.cls == "interactable") {
-                addInteractable(&b, map, &o, &w);
-            } else if (o.cls == "player") {
-                addPlayer(&b, &o, &w);
-            } else if (o.cls == "door") {
-                // Doors lead out of the room: the world that keeps the rooms reads them.
+            } else if (found != NULL) {
+                found->build(&b, map, &layer, &o, &w);
             } else if (!o.cls.empty()) {
-                warn(&w, "unknown class \"" + o.cls +
-                             "\" is ignored (the room knows wall, slope, interactable, player and "
-                             "door)");
+                warn(&w, "unknown class \"" + o.cls + "\" is ignored (the room knows " +
+                             classList() + ")");
             }
             failed = failed || w.failed;
         }
@@ -124,7 +143,6 @@ int BuildMapRoom(const MapDesc* map, Room* room, MapRoom* mapRoom, int requirePl
     room->slopesLen = b.slopes < MAX_SLOPES ? b.slopes : MAX_SLOPES;
     room->interactablesLen =
         b.interactables < MAX_INTERACTABLES ? b.interactables : MAX_INTERACTABLES;
-    mapRoom->hasPlayer = b.players == 1 ? 1 : 0;
     return failed ? 1 : 0;
 }
 
@@ -159,7 +177,9 @@ static Rect objectRect(const MapDesc* map, const MapObject* o) {
     return r;
 }
 
-static void addWall(Builder* b, const MapDesc* map, const MapObject* o, Where* w) {
+static void addWall(Builder* b, const MapDesc* map, const MapLayer* layer, const MapObject* o,
+                    Where* w) {
+    (void)layer;
     if (o->shape != MAP_SHAPE_RECTANGLE) {
         fail(w, std::string("a wall must be a rectangle, not a ") + MapShapeName(o->shape));
         return;
@@ -171,7 +191,9 @@ static void addWall(Builder* b, const MapDesc* map, const MapObject* o, Where* w
     overflow(&b->wallsOver, b->walls - MAX_WALLS, w);
 }
 
-static void addSlope(Builder* b, const MapDesc* map, const MapObject* o, Where* w) {
+static void addSlope(Builder* b, const MapDesc* map, const MapLayer* layer, const MapObject* o,
+                     Where* w) {
+    (void)layer;
     static const char* const CORNERS[] = {"top-left", "top-right", "bottom-left", "bottom-right"};
     Slope s = {};
     if (o->shape == MAP_SHAPE_RECTANGLE) {
@@ -219,7 +241,9 @@ static void addSlope(Builder* b, const MapDesc* map, const MapObject* o, Where* 
     overflow(&b->slopesOver, b->slopes - MAX_SLOPES, w);
 }
 
-static void addInteractable(Builder* b, const MapDesc* map, const MapObject* o, Where* w) {
+static void addInteractable(Builder* b, const MapDesc* map, const MapLayer* layer,
+                            const MapObject* o, Where* w) {
+    (void)layer;
     if (o->shape != MAP_SHAPE_RECTANGLE) {
         fail(w, std::string("an interactable must be a rectangle, not a") +
                     (o->shape == MAP_SHAPE_ELLIPSE ? "n " : " ") + MapShapeName(o->shape));
@@ -270,6 +294,7 @@ static void addInteractable(Builder* b, const MapDesc* map, const MapObject* o, 
     }
     if (b->interactables < MAX_INTERACTABLES) {
         b->room->interactables[b->interactables] = it;
+        addEntity(b, ENTITY_INTERACTABLE, o, b->interactables, it.bbox);
     }
     b->interactables++;
     overflow(&b->interactablesOver, b->interactables - MAX_INTERACTABLES, w);
@@ -337,9 +362,9 @@ static void addChain(Builder* b, const std::string& name, const std::string& tex
         overflow(&b->messagesOver, b->messages - MAX_ROOM_MESSAGES, w);
         overflow(&b->textOver, b->textBytes - MAP_TEXT_CAPACITY, w);
         if (index < MAX_ROOM_MESSAGES && b->textBytes <= MAP_TEXT_CAPACITY) {
-            char* dst = b->mapRoom->text + at;
+            char* dst = b->out->text + at;
             std::memcpy(dst, joined.data(), joined.size());
-            b->mapRoom->textLen = b->textBytes;
+            b->out->textLen = b->textBytes;
             b->room->msgs[index].msg = String{dst, (Uint32)joined.size()};
             b->room->msgs[index].next = m + 1 < messages.size() ? index + 1 : -1;
         }
@@ -350,7 +375,10 @@ static bool blankLine(const std::string& line) {
     return line.find_first_not_of(" \t") == std::string::npos;
 }
 
-static void addPlayer(Builder* b, const MapObject* o, Where* w) {
+static void addPlayer(Builder* b, const MapDesc* map, const MapLayer* layer, const MapObject* o,
+                      Where* w) {
+    (void)map;
+    (void)layer;
     if (o->shape != MAP_SHAPE_POINT) {
         fail(w, std::string("a player must be a point, not a") +
                     (o->shape == MAP_SHAPE_ELLIPSE ? "n " : " ") + MapShapeName(o->shape));
@@ -369,8 +397,75 @@ static void addPlayer(Builder* b, const MapObject* o, Where* w) {
         return;
     }
     b->firstPlayerId = o->id;
-    b->mapRoom->playerPos = Vec2{o->x, o->y};
-    b->mapRoom->playerFacing = facing;
+    const int e = addEntity(b, ENTITY_PLAYER, o, -1, Rect{o->x, o->y, 0.0f, 0.0f});
+    if (e >= 0) {
+        b->out->entities[e].facing = facing;
+    }
+}
+
+// A door leads out of the room: its shape and properties are checked here, and the world finds
+// the room it leads to and the object there.
+static void addDoor(Builder* b, const MapDesc* map, const MapLayer* layer, const MapObject* o,
+                    Where* w) {
+    DoorLead lead = {o, layer->name, map->file, DOOR_KEEP_FACING, -1, false};
+    const MapProperty* room = MapFindProperty(o->properties, "room");
+    const MapProperty* to = MapFindProperty(o->properties, "to");
+    const MapProperty* facing = MapFindProperty(o->properties, "facing");
+    if (o->shape != MAP_SHAPE_RECTANGLE || o->gid != 0) {
+        fail(w, std::string("a door must be a rectangle, not a") +
+                    (o->gid != 0 ? " tile object"
+                                 : std::string(o->shape == MAP_SHAPE_ELLIPSE ? "n " : " ") +
+                                       MapShapeName(o->shape)));
+    } else if (room != NULL && room->type != "file" && room->type != "string") {
+        fail(w, "room must be a file property, not " + room->type);
+    } else if (to == NULL || to->value.empty()) {
+        fail(w, "a door needs the string property to: the name of an object in the room it "
+                "leads to");
+    } else if (to->value.size() >= (size_t)DOOR_NAME_CAPACITY) {
+        fail(w, "to is longer than " + std::to_string(DOOR_NAME_CAPACITY - 1) + " bytes");
+    } else if (facing != NULL && ParsePlayerFacing(facing->value, &lead.facing) != 0) {
+        fail(w, "facing must be down, right, up or left, not \"" + facing->value + "\"");
+    } else {
+        lead.usable = true;
+        // A file property is relative to the file that holds it (a template's own).
+        if (room != NULL && !room->value.empty()) {
+            lead.target = MapJoinPath(room->baseDir, room->value);
+        } else {
+            lead.target = MapJoinPath("", map->file);
+        }
+        lead.entity = addEntity(b, ENTITY_DOOR, o, (int)b->doors->size(),
+                                Rect{o->x, o->y, o->width, o->height});
+    }
+    b->doors->push_back(lead);
+}
+
+// An entity for the object, in file order; -1 past the room's capacity, which the records of
+// its kind report.
+static int addEntity(Builder* b, EntityKind kind, const MapObject* o, int slot, Rect box) {
+    WorldRoom* out = b->out;
+    if (out->entitiesLen >= MAX_ROOM_ENTITIES) {
+        return -1;
+    }
+    Entity* e = &out->entities[out->entitiesLen];
+    *e = Entity{};
+    e->kind = kind;
+    e->id = o->id;
+    e->slot = slot;
+    e->box = box;
+    e->facing = PLAYER_FACE_DOWN;
+    SetEntityName(e, o->name.c_str());
+    out->entitiesLen++;
+    return out->entitiesLen - 1;
+}
+
+// The classes the table knows, for the line about one it does not: "a, b and c".
+static std::string classList(void) {
+    std::string list;
+    const size_t n = sizeof(OBJECT_CLASSES) / sizeof(OBJECT_CLASSES[0]);
+    for (size_t i = 0; i < n; i++) {
+        list += (i == 0 ? "" : i + 1 == n ? " and " : ", ") + std::string(OBJECT_CLASSES[i].name);
+    }
+    return list;
 }
 
 // The walls and slopes that tiles' collision shapes place follow the hand-drawn ones; the

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "mapfile.h"
 #include "mappictures.h"
@@ -12,33 +13,32 @@
 #include "roombuild.h"
 #include "tileanim.h"
 
-static void rebaseMessages(Room* room, const MapRoom* from, MapRoom* to);
+static void rebaseMessages(Room* room, const char* from, char* to);
 
-int LoadMapRoom(const char* path, Room* room, MapRoom* mapRoom, RoomPictures* pictures,
-                MapReport* report) {
+int LoadMapRoom(const char* path, WorldRoom* room, MapReport* report) {
     MapDesc map;
     if (LoadMapFile(path, &map, report) != 0) {
         return 1;
     }
     // Built aside, so that a failure leaves the caller's room as it was.
-    std::unique_ptr<Room> fresh(new Room());
-    std::unique_ptr<MapRoom> freshMap(new MapRoom());
-    std::unique_ptr<RoomPictures> freshPictures(new RoomPictures());
-    int failed = BuildMapRoom(&map, fresh.get(), freshMap.get(), 1, report);
+    std::unique_ptr<WorldRoom> fresh(new WorldRoom());
+    std::vector<DoorLead> doors;
+    int failed = BuildMapRoom(&map, fresh.get(), 1, &doors, report);
 
-    if (ComposeMapRoom(&map, fresh.get(), freshPictures.get(), report) != 0) {
+    if (ComposeMapRoom(&map, &fresh->room, &fresh->pictures, report) != 0) {
         return 1;
     }
     if (failed != 0) {
-        FreeMapRoom(fresh.get(), freshPictures.get());
+        FreeMapRoom(&fresh->room, &fresh->pictures);
         return 1;
     }
 
-    FreeMapRoom(room, pictures);
+    FreeMapRoom(&room->room, &room->pictures);
+    delete room->desc;
     *room = *fresh;
-    *mapRoom = *freshMap;
-    *pictures = *freshPictures;
-    rebaseMessages(room, freshMap.get(), mapRoom);
+    room->desc = NULL;
+    room->built = 1;
+    rebaseMessages(&room->room, fresh->text, room->text);
     return 0;
 }
 
@@ -90,13 +90,13 @@ SDL_Surface* LoadGizmoCorners(const std::string& mapFile, MapReport* report) {
     return corners;
 }
 
-// The messages' texts live in the map room's own buffer; a copied map room moves them.
-static void rebaseMessages(Room* room, const MapRoom* from, MapRoom* to) {
+// The messages' texts live in the room's own buffer; a copied room moves them.
+static void rebaseMessages(Room* room, const char* from, char* to) {
     for (RoomMessage& m : room->msgs) {
         const uintptr_t at = (uintptr_t)m.msg.data;
-        const uintptr_t start = (uintptr_t)from->text;
+        const uintptr_t start = (uintptr_t)from;
         if (at >= start && at < start + MAP_TEXT_CAPACITY) {
-            m.msg.data = to->text + (at - start);
+            m.msg.data = to + (at - start);
         }
     }
 }

@@ -8,18 +8,16 @@
 
 #include "mapdesc.h"
 #include "mapreport.h"
-#include "maproom.h"
+#include "worldroom.h"
 #include "room.h"
 #include "roompictures.h"
 
 // Loads map (LoadMapFile), decodes its pictures, composes its layers and builds the room into
-// *room, *mapRoom and *pictures, which the call leaves untouched when anything fails. On success
-// the pictures they held (a room's, or none: zero-filled records) are released and the records
-// are replaced whole; Room.msgs point into mapRoom->text, so the MapRoom must not be copied away
-// from its Room. The corner-tile sheet comes with it, for the gizmos. 0, or 1 with every problem
-// in *report.
-int LoadMapRoom(const char* path, Room* room, MapRoom* mapRoom, RoomPictures* pictures,
-                MapReport* report);
+// *room, which the call leaves untouched when anything fails. On success the pictures it held (a
+// room's, or none: a zero-filled record) are released and the record is replaced whole; its
+// doors are read but lead nowhere (world.h follows them). The corner-tile sheet comes with it,
+// for the gizmos. 0, or 1 with every problem in *report.
+int LoadMapRoom(const char* path, WorldRoom* room, MapReport* report);
 // Decodes the map's pictures and the gizmos' corner tiles, and composes the layers into the
 // pictures under and over the player of a room that BuildMapRoom filled from the same map and
 // whose *pictures hold nothing yet. 0, or 1 with every problem in *report and no picture held.

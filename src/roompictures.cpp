@@ -122,7 +122,6 @@ int ComposeMapLayers(const MapDesc* map, MapPictures* pictures, RoomPictures* rp
     // An infinite map's room starts at its chunks' corner; the origin moves with everything else.
     rp->parallaxOriginX = map->parallaxOriginX - (float)(map->originX * map->tileWidth);
     rp->parallaxOriginY = map->parallaxOriginY - (float)(map->originY * map->tileHeight);
-    rp->framesDrawn = 0;
     k->ground = backgroundPixel(map);
 
     const std::vector<Group> groups = groupLayers(&c);
@@ -142,6 +141,15 @@ int ComposeMapLayers(const MapDesc* map, MapPictures* pictures, RoomPictures* rp
         }
     }
     return c.failed ? 1 : 0;
+}
+
+void UseRoomBackground(RoomPictures* rp, SDL_Surface* background) {
+    MapPicture* p = &rp->pictures[0];
+    *p = MapPicture{};
+    p->surface = background;
+    p->parallaxX = 1.0f;
+    p->parallaxY = 1.0f;
+    rp->picturesLen = 1;
 }
 
 void FreeRoomPictures(RoomPictures* rp) {

@@ -70,7 +70,6 @@ typedef struct RoomPictures {
     SDL_Surface* atlas;    // every frame's picture, painted as its layer; NULL without live tiles
     float parallaxOriginX; // the map's parallax origin, room pixels
     float parallaxOriginY;
-    Uint32 framesDrawn;          // frames drawn since the room was entered: the animations' clock
     MapComposition* composition; // owned; the pictures' pixels are only good where composed
 } RoomPictures;
 
@@ -80,6 +79,10 @@ typedef struct RoomPictures {
 // FreeRoomPictures. 0, or 1 with a line in *report.
 int ComposeMapLayers(const MapDesc* map, MapPictures* pictures, RoomPictures* rp,
                      MapReport* report);
+// A room drawn from one whole picture at its origin, such as the classroom's background: the
+// cache holds that one picture (NULL draws nothing) under the player, and owns it. *rp must be
+// empty.
+void UseRoomBackground(RoomPictures* rp, SDL_Surface* background);
 // Releases the pictures, what composes them, and the atlas, and empties the lists.
 void FreeRoomPictures(RoomPictures* rp);
 // Composes the part (x, y, w, h) of picture index, in its own pixels, wherever it is not composed

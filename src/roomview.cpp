@@ -22,6 +22,9 @@ int OpenRoomView(Vec2 roomSize, Camera camera, SDL_Surface* screen) {
     int err = 0;
     const int roomW = (int)roomSize.x;
     const int roomH = (int)roomSize.y;
+    if (roomW <= 0 || roomH <= 0) {
+        return 0;
+    }
     // The room's place on the screen; a centred room leaves black around it.
     SDL_Rect inRoom = {(Sint16)-camera.x, (Sint16)-camera.y, (Uint16)roomW, (Uint16)roomH};
     if (camera.x < 0 || camera.y < 0 || roomW < screen->w || roomH < screen->h) {
@@ -31,18 +34,18 @@ int OpenRoomView(Vec2 roomSize, Camera camera, SDL_Surface* screen) {
     return err;
 }
 
-int DrawRoomPictures(RoomPictures* rp, int above, Camera camera, SDL_Surface* screen) {
+int DrawRoomPictures(RoomPictures* rp, int above, Camera camera, Uint32 framesDrawn,
+                     SDL_Surface* screen) {
     // Each animation's frame, worked out once for all its tiles.
     int shown[MAP_MAX_ANIMATIONS] = {};
     for (int a = 0; a < rp->animationsLen; a++) {
-        shown[a] = MapAnimationFrameAt(&rp->animations[a], rp->frames, rp->framesDrawn);
+        shown[a] = MapAnimationFrameAt(&rp->animations[a], rp->frames, framesDrawn);
     }
     return drawPictures(rp, above, camera, shown, screen);
 }
 
-void CloseRoomView(RoomPictures* rp, SDL_Surface* screen) {
+void CloseRoomView(SDL_Surface* screen) {
     SDL_SetClipRect(screen, NULL);
-    rp->framesDrawn++;
 }
 
 static int drawPictures(RoomPictures* r, int above, Camera camera, const int* shown,

@@ -16,17 +16,6 @@
 #include "roombuild.h"
 #include "roomload.h"
 
-// A door object as read, before the room it leads to is known.
-typedef struct DoorLead {
-    const MapObject* object;
-    std::string layer;
-    std::string target; // the joined path of the map it leads to
-    Uint32 facing;
-    bool usable; // its shape and properties are right
-} DoorLead;
-
-static void readDoors(const MapDesc* map, std::vector<DoorLead>* leads, MapReport* report);
-static bool readFacing(const MapObject* o, Uint32* facing, std::string* why);
 static int roomIndex(const std::vector<std::string>& paths, const std::string& path);
 static const MapObject* findNamed(const MapDesc* map, const std::string& name);
 static int resolveDoors(WorldRoom* room, const MapDesc* own, const std::vector<DoorLead>& leads,
@@ -53,7 +42,11 @@ int LoadWorld(const char* startPath, World* world, int compose, MapReport* repor
             failed = 1;
             continue;
         }
-        readDoors(descs[i].get(), &leads[i], report);
+        // Built as it is read: its doors say which maps come next.
+        if (BuildMapRoom(descs[i].get(), &world->rooms[i], i == 0 ? 1 : 0, &leads[i], report) !=
+            0) {
+            failed = 1;
+        }
         for (DoorLead& lead : leads[i]) {
             if (!lead.usable || roomIndex(paths, lead.target) >= 0) {
                 continue;
@@ -81,8 +74,8 @@ int LoadWorld(const char* startPath, World* world, int compose, MapReport* repor
             continue;
         }
         const MapDesc* desc = descs[i].get();
-        if (BuildMapRoom(desc, &room->room, &room->map, i == 0 ? 1 : 0, report) != 0) {
-            failed = 1;
+        for (int e = 0; e < room->entitiesLen; e++) {
+            room->entities[e].room = (int)i;
         }
         if (resolveDoors(room, desc, leads[i], paths, descs, loaded, report) != 0) {
             failed = 1;
@@ -133,13 +126,14 @@ int BuildWorldRoom(World* world, int index, MapReport* report) {
     return 0;
 }
 
-int FindDoor(const WorldRoom* room, Rect box) {
-    for (int i = 0; i < room->doorsLen; i++) {
-        if (RectCheckCollisions(box, room->doors[i].box)) {
-            return i;
-        }
+int RoomStart(const WorldRoom* room, Vec2* pos, Uint32* facing) {
+    const int e = FindEntityOfKind(room->entities, room->entitiesLen, ENTITY_PLAYER);
+    if (e < 0) {
+        return 0;
     }
-    return -1;
+    *pos = Vec2{room->entities[e].box.x, room->entities[e].box.y};
+    *facing = room->entities[e].facing;
+    return 1;
 }
 
 void FreeWorld(World* world) {
@@ -154,63 +148,6 @@ void FreeWorld(World* world) {
     }
     world->roomsLen = 0;
     world->current = 0;
-}
-
-// Every object of class door, in file order, with what its properties say.
-static void readDoors(const MapDesc* map, std::vector<DoorLead>* leads, MapReport* report) {
-    for (const MapLayer& layer : map->layers) {
-        for (const MapObject& o : layer.objects) {
-            if (o.cls != "door") {
-                continue;
-            }
-            const std::string place = MapObjectPlace(o.id, o.name, layer.name);
-            DoorLead lead = {&o, layer.name, map->file, DOOR_KEEP_FACING, false};
-            const MapProperty* room = MapFindProperty(o.properties, "room");
-            const MapProperty* to = MapFindProperty(o.properties, "to");
-            std::string why;
-            if (o.shape != MAP_SHAPE_RECTANGLE || o.gid != 0) {
-                MapError(report, map->file, place,
-                         std::string("a door must be a rectangle, not a") +
-                             (o.gid != 0 ? " tile object"
-                                         : std::string(o.shape == MAP_SHAPE_ELLIPSE ? "n " : " ") +
-                                               MapShapeName(o.shape)));
-            } else if (room != NULL && room->type != "file" && room->type != "string") {
-                MapError(report, map->file, place,
-                         "room must be a file property, not " + room->type);
-            } else if (to == NULL || to->value.empty()) {
-                MapError(report, map->file, place,
-                         "a door needs the string property to: the name of an object in the room "
-                         "it leads to");
-            } else if (to->value.size() >= (size_t)DOOR_NAME_CAPACITY) {
-                MapError(report, map->file, place,
-                         "to is longer than " + std::to_string(DOOR_NAME_CAPACITY - 1) + " bytes");
-            } else if (!readFacing(&o, &lead.facing, &why)) {
-                MapError(report, map->file, place, why);
-            } else {
-                lead.usable = true;
-                // A file property is relative to the file that holds it (a template's own).
-                if (room != NULL && !room->value.empty()) {
-                    lead.target = MapJoinPath(room->baseDir, room->value);
-                } else {
-                    lead.target = MapJoinPath("", map->file);
-                }
-            }
-            leads->push_back(lead);
-        }
-    }
-}
-
-static bool readFacing(const MapObject* o, Uint32* facing, std::string* why) {
-    const MapProperty* p = MapFindProperty(o->properties, "facing");
-    if (p == NULL) {
-        *facing = DOOR_KEEP_FACING;
-        return true;
-    }
-    if (ParsePlayerFacing(p->value, facing) == 0) {
-        return true;
-    }
-    *why = "facing must be down, right, up or left, not \"" + p->value + "\"";
-    return false;
 }
 
 static int roomIndex(const std::vector<std::string>& paths, const std::string& path) {
@@ -267,6 +204,9 @@ static int resolveDoors(WorldRoom* room, const MapDesc* own, const std::vector<D
             continue;
         }
         Door* door = &room->doors[count - 1];
+        if (lead.entity >= 0) {
+            room->entities[lead.entity].slot = count - 1;
+        }
         door->box = Rect{o->x, o->y, o->width, o->height};
         door->target = target;
         door->arrival = Vec2{arrival->x, arrival->y};

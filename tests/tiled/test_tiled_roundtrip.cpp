@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "mapfile.h"
-#include "maproom.h"
+#include "world.h"
 #include "room.h"
 #include "roombuild.h"
 #include "support.h"
@@ -86,8 +86,8 @@ bool CoordinatesFitTmx(const MapDesc& map) {
 // A loaded map and the room built from it.
 struct Loaded {
     MapDesc desc;
-    std::unique_ptr<Room> room = std::make_unique<Room>();
-    std::unique_ptr<MapRoom> mapRoom = std::make_unique<MapRoom>();
+    std::unique_ptr<WorldRoom> world = std::make_unique<WorldRoom>();
+    std::vector<DoorLead> doors;
     MapReport report;
     int loadResult = -1;
     int buildResult = -1;
@@ -96,8 +96,7 @@ struct Loaded {
 void LoadAndBuild(const std::filesystem::path& file, Loaded* out) {
     out->loadResult = LoadMapFile(file.c_str(), &out->desc, &out->report);
     if (out->loadResult == 0) {
-        out->buildResult =
-            BuildMapRoom(&out->desc, out->room.get(), out->mapRoom.get(), 0, &out->report);
+        out->buildResult = BuildMapRoom(&out->desc, out->world.get(), 0, &out->doors, &out->report);
     }
 }
 
@@ -116,7 +115,8 @@ std::string ChainText(const Room& room, int first) {
     return text;
 }
 
-std::string RoomText(const Room& room, const MapRoom& mapRoom) {
+std::string RoomText(const WorldRoom& world) {
+    const Room& room = world.room;
     std::ostringstream t;
     t.precision(9);
     for (int i = 0; i < room.wallsLen; i++) {
@@ -135,8 +135,11 @@ std::string RoomText(const Room& room, const MapRoom& mapRoom) {
             t << "  check " << k << ": " << ChainText(room, it.msgs[k]) << "\n";
         }
     }
-    t << "player " << mapRoom.hasPlayer << ": " << mapRoom.playerPos.x << " " << mapRoom.playerPos.y
-      << " facing " << mapRoom.playerFacing << "\n";
+    Vec2 start = {0.0f, 0.0f};
+    Uint32 facing = 0;
+    const int hasPlayer = RoomStart(&world, &start, &facing);
+    t << "player " << hasPlayer << ": " << start.x << " " << start.y << " facing " << facing
+      << "\n";
     return t.str();
 }
 
@@ -235,13 +238,14 @@ TEST_P(TiledRoundTrip, ExportLoadsToTheSameRoom) {
     ASSERT_EQ(again.loadResult, 0) << "Tiled's export " << exported << " does not load:\n"
                                    << ReportText(again.report);
     ASSERT_EQ(again.buildResult, 0) << ReportText(again.report);
-    EXPECT_EQ(RoomText(*again.room, *again.mapRoom), RoomText(*original.room, *original.mapRoom));
+    EXPECT_EQ(RoomText(*again.world), RoomText(*original.world));
     EXPECT_EQ(DescText(again.desc), DescText(original.desc));
     // The same room, bit for bit.
-    EXPECT_EQ(again.room->wallsLen, original.room->wallsLen);
-    EXPECT_EQ(0, std::memcmp(again.room->walls, original.room->walls, sizeof original.room->walls));
-    EXPECT_EQ(0,
-              std::memcmp(again.room->slopes, original.room->slopes, sizeof original.room->slopes));
+    EXPECT_EQ(again.world->room.wallsLen, original.world->room.wallsLen);
+    EXPECT_EQ(0, std::memcmp(again.world->room.walls, original.world->room.walls,
+                             sizeof original.world->room.walls));
+    EXPECT_EQ(0, std::memcmp(again.world->room.slopes, original.world->room.slopes,
+                             sizeof original.world->room.slopes));
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, TiledRoundTrip, testing::ValuesIn(AllRoundTrips()), TripName);

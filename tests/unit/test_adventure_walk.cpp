@@ -190,10 +190,10 @@ void PlayWalk(const std::vector<Step>& steps, const std::string& map, const Arri
         // at the end of its eighth, the black one, when the door's line is printed, and the
         // sixteenth shows the full picture. The key is let go during the fade, as the
         // real-time drivers do, so the player stands still after it.
-        while (st->map.passage.frame == 0 && frames++ < MAX_STEP_FRAMES) {
+        while (st->scene.passage.frame == 0 && frames++ < MAX_STEP_FRAMES) {
             RunFrame(st.get());
         }
-        if (st->map.passage.frame == 0) {
+        if (st->scene.passage.frame == 0) {
             record->lost = "no door fired on the way to " + s.golden;
             break;
         }
@@ -204,7 +204,7 @@ void PlayWalk(const std::vector<Step>& steps, const std::string& map, const Arri
         for (int i = 0; i < DOOR_FADE_FRAMES; i++) {
             RunFrame(st.get());
         }
-        if (st->map.passage.frame != 0) {
+        if (st->scene.passage.frame != 0) {
             record->lost = "the fade has not ended at " + s.golden;
             break;
         }

@@ -5,15 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bitflag.h"
 #include "game.h"
-#include "maproom.h"
 #include "roomload.h"
 #include "player.h"
 #include "statusflag.h"
+#include "world.h"
 
 namespace {
 
@@ -30,11 +31,10 @@ class DemoTour : public testing::TestWithParam<TourRoom> {
         Uint32 facing = PLAYER_FACE_DOWN;
         if (GetParam() == TOUR_MAP) {
             MapReport report;
-            ASSERT_EQ(LoadMapRoom("res/rooms/classroom.tmj", &room, &mapRoom, &pictures, &report),
-                      0);
+            ASSERT_EQ(LoadMapRoom("res/rooms/classroom.tmj", fromMap.get(), &report), 0);
             loaded = true;
-            start = mapRoom.playerPos;
-            facing = mapRoom.playerFacing;
+            room = fromMap->room;
+            ASSERT_EQ(RoomStart(fromMap.get(), &start, &facing), 1);
             ASSERT_EQ(start.x, 260.0f);
             ASSERT_EQ(start.y, 110.0f);
         } else {
@@ -46,7 +46,7 @@ class DemoTour : public testing::TestWithParam<TourRoom> {
     }
     void TearDown() override {
         if (loaded) {
-            FreeMapRoom(&room, &pictures);
+            FreeMapRoom(&fromMap->room, &fromMap->pictures);
         }
     }
 
@@ -106,8 +106,7 @@ class DemoTour : public testing::TestWithParam<TourRoom> {
 
     Room compiled = {};
     Room room = {};
-    MapRoom mapRoom = {};
-    RoomPictures pictures = {};
+    std::unique_ptr<WorldRoom> fromMap{new WorldRoom()};
     bool loaded = false;
     Player p = {};
     Textbox tb = {};

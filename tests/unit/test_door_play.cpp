@@ -110,7 +110,11 @@ TEST_P(DoorFiring, ByTheUncorrectedStepOnceClear) {
     DoorPassage p = {};
     p.armed = c.armed;
     const Uint32 pad = VKEY_RIGHT | VKEY_RIGHT_HELD | VKEY_CANCEL_HELD;
-    EXPECT_EQ(CheckDoors(&p, &room, c.next, c.box, pad), c.fired);
+    const int door = FindFiringDoor(&p, &room, c.next, c.box);
+    EXPECT_EQ(door >= 0 ? 1 : 0, c.fired);
+    if (door >= 0) {
+        BeginPassage(&p, door, pad);
+    }
     EXPECT_EQ(p.armed, c.armedAfter);
     EXPECT_EQ(p.frame, c.fired);
     if (c.fired != 0) {
@@ -145,7 +149,8 @@ TEST(DoorKeys, PressesWaitReleasesActAndHeldKeysHoldAtTheEnd) {
     DoorPassage p = {};
     p.armed = 1;
     Uint32 pad = VKEY_RIGHT_HELD;
-    ASSERT_EQ(CheckDoors(&p, &room, Rect{5, 5, 2, 2}, Rect{5, 5, 2, 2}, pad), 1);
+    ASSERT_EQ(FindFiringDoor(&p, &room, Rect{5, 5, 2, 2}, Rect{5, 5, 2, 2}), 0);
+    BeginPassage(&p, 0, pad);
 
     struct Step {
         SDLKey key;
@@ -215,7 +220,7 @@ class DoorPlay : public testing::Test {
         return Frames(frames);
     }
     int Room() { return GetLiveWorld(st.get())->current; }
-    const DoorPassage& Passage() { return st->map.passage; }
+    const DoorPassage& Passage() { return st->scene.passage; }
     // The door set copied into the scratch folder, pictures named by absolute paths.
     void CopyDoorSet() {
         std::ifstream in(SourcePath("tests/data/doors/hall.tmx"));
@@ -260,10 +265,10 @@ TEST_F(DoorPlay, ThroughTheDoorInTheWallAndBack) {
     EXPECT_EQ(st->player.pos.y, 100.0f);
     EXPECT_EQ(st->player.facing, (Uint32)PLAYER_FACE_RIGHT);
     EXPECT_EQ(st->room.wallsLen, 1);
-    EXPECT_EQ(GetLiveRoomPictures(st.get())->framesDrawn, 0u);
+    EXPECT_EQ(st->scene.framesDrawn, 0u);
     EXPECT_EQ(Frames(8), "");
     EXPECT_EQ(PassageRunning(&Passage()), SDL_FALSE);
-    EXPECT_EQ(GetLiveRoomPictures(st.get())->framesDrawn, 8u);
+    EXPECT_EQ(st->scene.framesDrawn, 8u);
     // Right is still held: the fence at x 49 keeps the player at 30.
     EXPECT_EQ(Frames(1), "");
     EXPECT_EQ(st->player.pos.x, 30.0f);
@@ -526,7 +531,7 @@ TEST_F(DoorPlay, F6RestartsTheAdventureFresh) {
         EXPECT_EQ(st->room.interactables[0].checkCount, 0);
         EXPECT_EQ(GetLiveWorld(st.get())->rooms[1].built, 0);
         // The frame after F6 is the fresh room's first drawn.
-        EXPECT_EQ(GetLiveRoomPictures(st.get())->framesDrawn, 1u);
+        EXPECT_EQ(st->scene.framesDrawn, 1u);
     }
 }
 
@@ -580,11 +585,11 @@ TEST_P(DoorGolden, HalfwayFrameMatchesItsReferenceAndHalvesTheFullPicture) {
     const std::vector<unsigned char> faded = SurfaceRGB(st->screen);
 
     // The same scene drawn whole: every channel of the faded frame is its half, rounded down.
-    const DoorPassage passage = st->map.passage;
-    st->map.passage.frame = 0;
+    const DoorPassage passage = st->scene.passage;
+    st->scene.passage.frame = 0;
     ASSERT_EQ(drawGame(st.get()), 0);
     const std::vector<unsigned char> whole = SurfaceRGB(st->screen);
-    st->map.passage = passage;
+    st->scene.passage = passage;
     size_t wrong = 0;
     for (size_t i = 0; i < whole.size(); i++) {
         wrong += faded[i] != (unsigned char)(whole[i] * 4 / 8) ? 1 : 0;

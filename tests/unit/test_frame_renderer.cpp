@@ -166,7 +166,7 @@ TEST_P(FrameRenderer, NoMapRoomFrameAsksSdlToDraw) {
         testing::internal::GetCapturedStdout();
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(init, 0) << map;
-        EXPECT_NE(GetLiveMapRoom(st.get()), nullptr) << map;
+        EXPECT_STRNE(GetLiveWorldRoom(st.get())->path, "") << map;
         PushKey(SDLK_RIGHT, false);
         PushKey(SDLK_DOWN, false);
         FreeGame(st.get());

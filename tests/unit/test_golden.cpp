@@ -130,7 +130,7 @@ void CheckScene(const Scene& scene, const char* map) {
     ConsoleCapture console;
     ASSERT_EQ(InitGame(st.get()), 0);
     ASSERT_EQ(st->screen->format->BitsPerPixel, 32);
-    ASSERT_EQ(GetLiveMapRoom(st.get()) != nullptr, map != nullptr);
+    ASSERT_EQ(GetLiveWorldRoom(st.get())->path[0] != '\0', map != nullptr);
     for (const Step& step : scene.steps) {
         if (step.kind == STEP_FRAMES) {
             for (int i = 0; i < step.frames; i++) {

@@ -112,7 +112,7 @@ class MapCamera : public testing::Test {
 };
 
 TEST_F(MapCamera, WorldEqualsTheLayersDrawnAtTheView) {
-    const RoomPictures* room = GetLiveRoomPictures(st.get());
+    const RoomPictures* room = &GetLiveWorldRoom(st.get())->pictures;
     ASSERT_NE(room, nullptr);
     EXPECT_EQ(st->room.size.x, 640.0f);
     EXPECT_EQ(st->room.size.y, 384.0f);
@@ -144,18 +144,18 @@ TEST_F(MapCamera, WorldEqualsTheLayersDrawnAtTheView) {
         for (int i = 0; i < step.frames; i++) {
             RunFrame(st.get());
         }
-        const Uint32 n = GetLiveRoomPictures(st.get())->framesDrawn - 1;
+        const Uint32 n = st->scene.framesDrawn - 1;
         const Camera cam =
             PlaceCamera(Vec2{640.0f, 384.0f}, st->player.bbox, WORLD_RES_WIDTH, WORLD_RES_HEIGHT);
-        EXPECT_EQ(st->camera.x, cam.x);
-        EXPECT_EQ(st->camera.y, cam.y);
+        EXPECT_EQ(st->scene.camera.x, cam.x);
+        EXPECT_EQ(st->scene.camera.y, cam.y);
         std::string first;
         EXPECT_EQ(Differences(cam, n, &first), 0)
             << "frame " << n << ", view (" << cam.x << ", " << cam.y << "), first at " << first;
     }
     // The walk did scroll: from (149, 112) the view went right and down.
-    EXPECT_GT(st->camera.x, 149);
-    EXPECT_GT(st->camera.y, 112);
+    EXPECT_GT(st->scene.camera.x, 149);
+    EXPECT_GT(st->scene.camera.y, 112);
 }
 
 // A frame blits only the squares of a picture that show something. The far layer (factor 0.5)
@@ -168,7 +168,7 @@ TEST_F(MapCamera, WorldEqualsTheLayersDrawnAtTheView) {
 TEST_F(MapCamera, PicturesSkipTheirWhollyTransparentSquares) {
     // The game's own room, composed whole here: a square is known clear once the parts under it
     // are composed.
-    RoomPictures* room = const_cast<RoomPictures*>(GetLiveRoomPictures(st.get()));
+    RoomPictures* room = const_cast<RoomPictures*>(&GetLiveWorldRoom(st.get())->pictures);
     ASSERT_NE(room, nullptr);
     ASSERT_EQ(ComposeMapPictures(room), 0);
     const MapPicture& ground = room->pictures[0];
@@ -205,8 +205,8 @@ TEST_F(MapCamera, GizmosLieWhereTheirShapesAreOnTheScreen) {
     // The player at (300, 200): view (149, 112). The collision box (300, 225) is at (151, 113)
     // on the screen, green left of the check box, which starts at x 304 - 149 = 155. The wall
     // (400, 260) is at (251, 148), blue.
-    ASSERT_EQ(st->camera.x, 149);
-    ASSERT_EQ(st->camera.y, 112);
+    ASSERT_EQ(st->scene.camera.x, 149);
+    ASSERT_EQ(st->scene.camera.y, 112);
     EXPECT_EQ(GetRGB(st->vScreen240, 151, 113), 0x00FF00u);
     EXPECT_EQ(GetRGB(st->vScreen240, 154, 126), 0x00FF00u);
     EXPECT_EQ(GetRGB(st->vScreen240, 155, 116), 0x00FFFFu);
@@ -231,8 +231,8 @@ TEST(MapCameraSmallRoom, CentredOnBlack) {
         RunFrame(st.get());
     }
     console.Release();
-    EXPECT_EQ(st->camera.x, -80);
-    EXPECT_EQ(st->camera.y, -72);
+    EXPECT_EQ(st->scene.camera.x, -80);
+    EXPECT_EQ(st->scene.camera.y, -72);
     // The room's corner shows its first tile's corner; one pixel outside is black on each side.
     const Uint32 corner = GetPixel32(st->room.surface, 0, 0) & 0xFFFFFFu;
     EXPECT_EQ(GetRGB(st->vScreen240, 80, 72), corner);

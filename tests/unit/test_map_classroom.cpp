@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "game.h"
-#include "maproom.h"
+#include "roomload.h"
+#include "world.h"
 #include "roomload.h"
 #include "player.h"
 #include "support.h"
@@ -34,16 +35,15 @@ class ClassroomMap : public testing::Test {
     void SetUp() override {
         EnsureVideo();
         FillDemoRoom(compiled.get());
-        ASSERT_EQ(LoadMapRoom(classroomMap, fromMap.get(), mapRoom.get(), pictures.get(), &report),
-                  0)
+        ASSERT_EQ(LoadMapRoom(classroomMap, world.get(), &report), 0)
             << (report.lines.empty() ? "" : report.lines[0]);
     }
-    void TearDown() override { FreeMapRoom(fromMap.get(), pictures.get()); }
+    void TearDown() override { FreeMapRoom(&world->room, &world->pictures); }
 
     std::unique_ptr<Room> compiled{new Room()};
-    std::unique_ptr<Room> fromMap{new Room()};
-    std::unique_ptr<MapRoom> mapRoom{new MapRoom()};
-    std::unique_ptr<RoomPictures> pictures{new RoomPictures()};
+    std::unique_ptr<WorldRoom> world{new WorldRoom()};
+    Room* fromMap = &world->room;
+    RoomPictures* pictures = &world->pictures;
     MapReport report;
 };
 
@@ -87,21 +87,23 @@ TEST_F(ClassroomMap, ChainTextsForEveryObjectAndCheck) {
     for (int i = 0; i < compiled->interactablesLen; i++) {
         for (int k = 0; k < compiled->interactables[i].msgsLen; k++) {
             SCOPED_TRACE("object " + std::to_string(i) + ", check " + std::to_string(k + 1));
-            EXPECT_EQ(ChainTexts(fromMap.get(), fromMap->interactables[i].msgs[k]),
+            EXPECT_EQ(ChainTexts(fromMap, fromMap->interactables[i].msgs[k]),
                       ChainTexts(compiled.get(), compiled->interactables[i].msgs[k]));
         }
     }
     // Worked out by hand from the map: the clock's first chain has two messages, the second one.
-    EXPECT_EQ(ChainTexts(fromMap.get(), fromMap->interactables[0].msgs[0]),
+    EXPECT_EQ(ChainTexts(fromMap, fromMap->interactables[0].msgs[0]),
               (std::vector<std::string>{"* (You checked the time.)",
                                         "* (... It seems to not be time\n  for class.)"}));
 }
 
 TEST_F(ClassroomMap, PlayerStartsWhereInitPlayerPutsIt) {
-    EXPECT_EQ(mapRoom->hasPlayer, 1);
-    EXPECT_EQ(mapRoom->playerPos.x, 260.0f);
-    EXPECT_EQ(mapRoom->playerPos.y, 110.0f);
-    EXPECT_EQ(mapRoom->playerFacing, (Uint32)PLAYER_FACE_DOWN);
+    Vec2 start = {0.0f, 0.0f};
+    Uint32 facing = PLAYER_FACE_UP;
+    ASSERT_EQ(RoomStart(world.get(), &start, &facing), 1);
+    EXPECT_EQ(start.x, 260.0f);
+    EXPECT_EQ(start.y, 110.0f);
+    EXPECT_EQ(facing, (Uint32)PLAYER_FACE_DOWN);
 }
 
 TEST_F(ClassroomMap, UnderAndOverPictures) {

@@ -66,7 +66,7 @@ class MapReload : public testing::Test {
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         ASSERT_EQ(started, 0);
-        ASSERT_NE(GetLiveMapRoom(st.get()), nullptr);
+        ASSERT_STRNE(GetLiveWorldRoom(st.get())->path, "");
     }
     void TearDown() override {
         FreeGame(st.get());
@@ -334,7 +334,7 @@ TEST(MapStart, AMapThatFailsLeavesTheGameStateUntouched) {
     EXPECT_EQ(LoadGameMap(st.get()), 1);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("res/rooms/no-such-room.tmj: ", 0), 0u) << err;
-    EXPECT_EQ(st->map.hasNext, 0);
+    EXPECT_EQ(st->scene.hasNext, 0);
     EXPECT_EQ(st->screen, nullptr);
     EXPECT_EQ(st->room.surface, nullptr);
 }

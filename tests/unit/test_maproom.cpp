@@ -15,7 +15,7 @@
 #include "mapfile.h"
 #include "mappictures.h"
 #include "maprasterise.h"
-#include "maproom.h"
+#include "worldroom.h"
 #include "mapsurface.h"
 #include "roombuild.h"
 #include "roomload.h"
@@ -86,18 +86,38 @@ MapDesc MapOf(std::vector<MapObject> objects) {
     return map;
 }
 
-// A room and its map room, zero-filled as the game hands them over.
+// A world room, zero-filled as the game hands it over, and its Room.
 struct Built {
-    std::unique_ptr<Room> room{new Room()};
-    std::unique_ptr<MapRoom> mapRoom{new MapRoom()};
+    std::unique_ptr<WorldRoom> world{new WorldRoom()};
+    Room* room = &world->room;
+    std::vector<DoorLead> doors;
     MapReport report;
     int result = -1;
 };
 
 Built Build(const MapDesc& map, int requirePlayer = 0) {
     Built b;
-    b.result = BuildMapRoom(&map, b.room.get(), b.mapRoom.get(), requirePlayer, &b.report);
+    b.result = BuildMapRoom(&map, b.world.get(), requirePlayer, &b.doors, &b.report);
     return b;
+}
+
+// The room's player start: its entity's point and facing.
+struct Start {
+    int has = 0;
+    Vec2 pos = {0.0f, 0.0f};
+    Uint32 facing = 0;
+};
+
+Start StartOf(const WorldRoom& r) {
+    Start st;
+    for (int i = 0; i < r.entitiesLen; i++) {
+        if (r.entities[i].kind == ENTITY_PLAYER) {
+            st.has++;
+            st.pos = Vec2{r.entities[i].box.x, r.entities[i].box.y};
+            st.facing = r.entities[i].facing;
+        }
+    }
+    return st;
 }
 
 std::string Text(const RoomMessage& m) {
@@ -285,14 +305,14 @@ TEST(MapRoomBuild, PlayerPointAndFacing) {
         p.y = 110.0f;
         Built b = Build(MapOf({p}), 1);
         ASSERT_EQ(b.result, 0);
-        EXPECT_EQ(b.mapRoom->hasPlayer, 1);
-        EXPECT_EQ(b.mapRoom->playerPos.x, 260.0f);
-        EXPECT_EQ(b.mapRoom->playerPos.y, 110.0f);
-        EXPECT_EQ(b.mapRoom->playerFacing, faces[k]) << names[k];
+        EXPECT_EQ(StartOf(*b.world).has, 1);
+        EXPECT_EQ(StartOf(*b.world).pos.x, 260.0f);
+        EXPECT_EQ(StartOf(*b.world).pos.y, 110.0f);
+        EXPECT_EQ(StartOf(*b.world).facing, faces[k]) << names[k];
     }
     Built plain = Build(MapOf({Shaped("player", MAP_SHAPE_POINT)}), 1);
     EXPECT_EQ(plain.result, 0);
-    EXPECT_EQ(plain.mapRoom->playerFacing, (Uint32)PLAYER_FACE_DOWN);
+    EXPECT_EQ(StartOf(*plain.world).facing, (Uint32)PLAYER_FACE_DOWN);
 }
 
 TEST(MapRoomBuild, ExactlyOnePlayerWhenTheGameStartsInIt) {
@@ -380,7 +400,7 @@ TEST(MapRoomBuild, ChainsAreConsecutiveMessagesAndTheirStarts) {
     }
     EXPECT_EQ(b.room->interactables[1].msgsLen, 0);
     EXPECT_EQ(b.room->interactables[2].msgs[0], 5);
-    EXPECT_EQ(b.mapRoom->textLen, 6);
+    EXPECT_EQ(b.world->textLen, 6);
     // The chainless one is kept, and warned about.
     ASSERT_EQ(b.report.lines.size(), 1u);
     EXPECT_EQ(b.report.lines[0], std::string(PLACE) + "warning: no chain1: inspecting it shows "
@@ -481,7 +501,7 @@ TEST(MapRoomBuild, TextCapacity) {
     chains.pop_back();
     Built fits = Build(MapOf({Inspectable(chains)}));
     EXPECT_EQ(fits.result, 0);
-    EXPECT_EQ(fits.mapRoom->textLen, 7 * 2100);
+    EXPECT_EQ(fits.world->textLen, 7 * 2100);
 }
 
 } // namespace
@@ -534,16 +554,14 @@ class MapRoomLoad : public ScratchDirTest {
         Put("room.tmj", ROOM_TMJ);
     }
     void TearDown() override {
-        FreeMapRoom(room.get(), pictures.get());
+        FreeMapRoom(room, pictures);
         ScratchDirTest::TearDown();
     }
-    int Load(MapReport* report) {
-        return LoadMapRoom("room.tmj", room.get(), mapRoom.get(), pictures.get(), report);
-    }
+    int Load(MapReport* report) { return LoadMapRoom("room.tmj", world.get(), report); }
 
-    std::unique_ptr<Room> room{new Room()};
-    std::unique_ptr<MapRoom> mapRoom{new MapRoom()};
-    std::unique_ptr<RoomPictures> pictures{new RoomPictures()};
+    std::unique_ptr<WorldRoom> world{new WorldRoom()};
+    Room* room = &world->room;
+    RoomPictures* pictures = &world->pictures;
 };
 
 // The first picture drawn over the player, or NULL when no layer over the player draws anything.
@@ -560,7 +578,7 @@ TEST_F(MapRoomLoad, ComposesTheLayersAndBuildsTheRoom) {
     MapReport report;
     ASSERT_EQ(Load(&report), 0) << (report.lines.empty() ? "" : report.lines[0]);
     EXPECT_TRUE(report.lines.empty());
-    ASSERT_EQ(ComposeMapPictures(pictures.get()), 0);
+    ASSERT_EQ(ComposeMapPictures(pictures), 0);
     ASSERT_NE(room->surface, nullptr);
     EXPECT_EQ(room->surface, room->sheet.img);
     EXPECT_EQ(room->sheet.type, ROOM_SHEET_TILEMAP);
@@ -580,15 +598,15 @@ TEST_F(MapRoomLoad, ComposesTheLayersAndBuildsTheRoom) {
     EXPECT_EQ(room->slopespr->w, 80);
     EXPECT_EQ(room->size.x, 4.0f);
     // The objects of a hidden layer act.
-    EXPECT_EQ(mapRoom->hasPlayer, 1);
-    EXPECT_EQ(mapRoom->playerPos.x, 1.0f);
-    EXPECT_EQ(mapRoom->playerFacing, (Uint32)PLAYER_FACE_LEFT);
+    EXPECT_EQ(StartOf(*world).has, 1);
+    EXPECT_EQ(StartOf(*world).pos.x, 1.0f);
+    EXPECT_EQ(StartOf(*world).facing, (Uint32)PLAYER_FACE_LEFT);
     ASSERT_EQ(room->interactablesLen, 1);
     EXPECT_EQ(Chain(*room, room->interactables[0].msgs[0]),
               (std::vector<std::string>{"hi", "there"}));
     // The texts are the room's own, not the builder's.
-    EXPECT_EQ(room->msgs[0].msg.data, mapRoom->text);
-    EXPECT_EQ(room->msgs[1].msg.data, mapRoom->text + 2);
+    EXPECT_EQ(room->msgs[0].msg.data, world->text);
+    EXPECT_EQ(room->msgs[1].msg.data, world->text + 2);
 }
 
 TEST_F(MapRoomLoad, NoLayerOverThePlayerMeansNoPicture) {
@@ -597,7 +615,7 @@ TEST_F(MapRoomLoad, NoLayerOverThePlayerMeansNoPicture) {
     Put("room.tmj", text.c_str());
     MapReport report;
     ASSERT_EQ(Load(&report), 0);
-    ASSERT_EQ(ComposeMapPictures(pictures.get()), 0);
+    ASSERT_EQ(ComposeMapPictures(pictures), 0);
     EXPECT_EQ(OverPicture(*pictures), nullptr);
     EXPECT_EQ(GetPixel32(room->surface, 3, 1), E); // the roof is under the player now
 }
@@ -659,7 +677,7 @@ TEST_F(MapRoomLoad, PicturesComposedInPartsEqualTheLayersDrawnWhole) {
    {"id":1,"name":"start","type":"player","point":true,"x":1,"y":1}]}]})";
         Put("tall.tmj", map.c_str());
         MapReport report;
-        ASSERT_EQ(LoadMapRoom("tall.tmj", room.get(), mapRoom.get(), pictures.get(), &report), 0)
+        ASSERT_EQ(LoadMapRoom("tall.tmj", world.get(), &report), 0)
             << (report.lines.empty() ? "" : report.lines[0]);
         ASSERT_EQ(pictures->picturesLen, 2);
 
@@ -673,7 +691,7 @@ TEST_F(MapRoomLoad, PicturesComposedInPartsEqualTheLayersDrawnWhole) {
         ASSERT_EQ(DrawMapLayers(&desc, &decoded, MAP_LAYERS_OVER, over), 0);
         FreeMapPictures(&decoded);
 
-        ASSERT_EQ(ComposeMapPicture(pictures.get(), 0, 1000, 130, 60, 40), 0);
+        ASSERT_EQ(ComposeMapPicture(pictures, 0, 1000, 130, 60, 40), 0);
         int wrong = 0;
         for (int y = 130; y < 170; y++) {
             for (int x = 1000; x < 1060; x++) {
@@ -681,7 +699,7 @@ TEST_F(MapRoomLoad, PicturesComposedInPartsEqualTheLayersDrawnWhole) {
             }
         }
         EXPECT_EQ(wrong, 0);
-        ASSERT_EQ(ComposeMapPictures(pictures.get()), 0);
+        ASSERT_EQ(ComposeMapPictures(pictures), 0);
         const std::pair<SDL_Surface*, SDL_Surface*> pairs[] = {
             {pictures->pictures[0].surface, under}, {pictures->pictures[1].surface, over}};
         for (const auto& [composed, whole] : pairs) {
@@ -737,22 +755,16 @@ class MapRoomBroken : public MapRoomLoad, public testing::WithParamInterface<Bro
 TEST_P(MapRoomBroken, LeavesTheRoomAsItWas) {
     MapReport first;
     ASSERT_EQ(Load(&first), 0);
-    ASSERT_EQ(ComposeMapPictures(pictures.get()), 0);
+    ASSERT_EQ(ComposeMapPictures(pictures), 0);
     room->interactables[0].checkCount = 1;
-    std::vector<unsigned char> roomBefore(sizeof(Room));
-    std::vector<unsigned char> mapBefore(sizeof(MapRoom));
-    std::vector<unsigned char> picturesBefore(sizeof(RoomPictures));
-    std::memcpy(roomBefore.data(), room.get(), sizeof(Room));
-    std::memcpy(mapBefore.data(), mapRoom.get(), sizeof(MapRoom));
-    std::memcpy(picturesBefore.data(), pictures.get(), sizeof(RoomPictures));
+    std::vector<unsigned char> before(sizeof(WorldRoom));
+    std::memcpy(before.data(), world.get(), sizeof(WorldRoom));
     GetParam().breakIt();
     MapReport report;
     EXPECT_EQ(Load(&report), 1);
     ASSERT_FALSE(report.lines.empty());
     EXPECT_EQ(report.lines[0].rfind(GetParam().firstLine, 0), 0u) << report.lines[0];
-    EXPECT_EQ(std::memcmp(roomBefore.data(), room.get(), sizeof(Room)), 0);
-    EXPECT_EQ(std::memcmp(mapBefore.data(), mapRoom.get(), sizeof(MapRoom)), 0);
-    EXPECT_EQ(std::memcmp(picturesBefore.data(), pictures.get(), sizeof(RoomPictures)), 0);
+    EXPECT_EQ(std::memcmp(before.data(), world.get(), sizeof(WorldRoom)), 0);
     EXPECT_EQ(GetPixel32(room->surface, 0, 0), A); // its pictures are still there
 }
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "mapfile.h"
-#include "maproom.h"
 #include "roombuild.h"
+#include "worldroom.h"
 #include "scratch_dir.h"
 
 // Walls compare and print by value; found by argument lookup, so beside Rect.
@@ -96,15 +96,16 @@ void Put(MapDesc* map, int cx, int cy, Uint32 gid, size_t layer = 0) {
 }
 
 struct Built {
-    std::unique_ptr<Room> room{new Room()};
-    std::unique_ptr<MapRoom> mapRoom{new MapRoom()};
+    std::unique_ptr<WorldRoom> world{new WorldRoom()};
+    Room* room = &world->room;
+    std::vector<DoorLead> doors;
     MapReport report;
     int result = -1;
 };
 
 Built Build(const MapDesc& map) {
     Built b;
-    b.result = BuildMapRoom(&map, b.room.get(), b.mapRoom.get(), 0, &b.report);
+    b.result = BuildMapRoom(&map, b.world.get(), 0, &b.doors, &b.report);
     return b;
 }
 

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "door.h"
 #include "player.h"
 #include "support.h"
+#include "door.h"
 #include "world.h"
 
 namespace {
