@@ -203,6 +203,8 @@ static int openWork(lua_State* L, ScriptRequest* request) {
 }
 
 int OpenScriptHost(ScriptHost* host) {
+    if (refuseWhileRunning(host))
+        return 1;
     if (host->state != NULL)
         CloseScriptHost(host);
     memset(host, 0, sizeof *host);
@@ -230,10 +232,12 @@ int OpenScriptHost(ScriptHost* host) {
 }
 
 void CloseScriptHost(ScriptHost* host) {
+    // From inside an engine function the state is still running a script: it stays open.
+    if (host->running != 0 || host->runningTopLevel)
+        return;
     if (host->state != NULL)
         lua_close(host->state);
     host->state = NULL;
-    host->memory = 0;
     host->running = 0;
     host->runningTopLevel = 0;
     memset(host->scripts, 0, sizeof host->scripts);
@@ -548,6 +552,8 @@ static int resumeWork(lua_State* L, ScriptRequest* request) {
     }
     PushScriptHandle(L, handler->handle);
     lua_State* thread = lua_tothread(L, -1);
+    if (thread == NULL)
+        return luaL_error(L, "handler %d has no thread", handler->handle);
     moveValues(L, thread, request->values, request->count);
     handler->state = SCRIPT_HANDLER_RUNNING;
     int state = runThread(host, L, thread, request->count, handler->handle, "scripts");

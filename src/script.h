@@ -118,7 +118,8 @@ typedef struct ScriptHost {
 // Opens the host on a zero-filled or closed *host: the sandbox's libraries, the shared table
 // SCRIPT_SHARED, math.random seeded with a constant. 0, or 1 with host->error set.
 int OpenScriptHost(ScriptHost* host);
-// Ends every handler, frees every script and table, and closes the state.
+// Ends every handler, frees every script and table, and closes the state; refused (nothing
+// happens) from inside an engine function, while a script runs.
 void CloseScriptHost(ScriptHost* host);
 
 // Compiles text as the script at path, in an environment of its own whose globals fall back on

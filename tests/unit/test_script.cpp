@@ -83,6 +83,15 @@ int StartInside(ScriptCall* call) {
     return 0;
 }
 
+// Closes the host from inside a script's call: refused.
+int CloseInside(ScriptCall* call) {
+    CloseScriptHost(call->host);
+    call->resultc = 1;
+    call->results[0].type = SCRIPT_BOOLEAN;
+    call->results[0].integer = call->host->state != NULL;
+    return 0;
+}
+
 class ScriptHostTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -406,6 +415,24 @@ TEST_F(ScriptHostTest, AnEngineFunctionCannotStartAHandlerWhileOneRuns) {
     ASSERT_EQ(SetScriptFunction(host.get(), SCRIPT_SHARED, "start", StartInside, &engine, 0, 0), 0);
     std::string out = Printed([&] { EXPECT_EQ(RunText("a.lua", "print(start())"), ""); });
     EXPECT_EQ(out, "a.lua: scripts: a script is running already\n");
+}
+
+TEST_F(ScriptHostTest, ClosingEndsEveryHandlerAndTheHostOpensAgain) {
+    ASSERT_EQ(SetScriptFunction(host.get(), SCRIPT_SHARED, "close", CloseInside, &engine, 0, 0), 0);
+    std::string out = Printed([&] { EXPECT_EQ(RunText("a.lua", "print(close())"), ""); });
+    EXPECT_EQ(out, "a.lua: true\n") << "the host stays open while a script runs";
+    int script = Load("b.lua", "function f() say('wait') print('never') end");
+    ASSERT_EQ(RunScript(host.get(), script), 0);
+    int handler = 0;
+    ASSERT_EQ(StartScriptHandler(host.get(), script, "f", NULL, 0, &handler), 0);
+    CloseScriptHost(host.get());
+    EXPECT_EQ(host->state, nullptr);
+    EXPECT_EQ(host->memory, 0u);
+    EXPECT_EQ(CountScriptHandlers(host.get()), 0);
+    EXPECT_EQ(ScriptHandlerState(host.get(), handler), SCRIPT_HANDLER_ENDED);
+    ASSERT_EQ(OpenScriptHost(host.get()), 0);
+    out = Printed([&] { EXPECT_EQ(RunText("c.lua", "print(say)"), ""); });
+    EXPECT_EQ(out, "c.lua: nil\n") << "a host opened again holds none of the old functions";
 }
 
 TEST_F(ScriptHostTest, TableArgumentsAreReadItemByItem) {

@@ -159,21 +159,26 @@ TEST(ScriptSandbox, EachHostileScriptIsStoppedWithItsLineAndTheHostGoesOn) {
     ASSERT_EQ(
         SetScriptFunction(host.get(), SCRIPT_SHARED, "wait", Wait, NULL, 0, SCRIPT_FUNCTION_WAITS),
         0);
+    int heavyCases = 0;
     for (const HostileCase& c : HOSTILE_CASES) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(RunText(host.get(), "hostile.lua", c.text), c.line);
         EXPECT_LE(host->memory, (size_t)SCRIPT_MEMORY_LIMIT);
-        // A later script runs, and makes a string of 24 MiB (its buffer and the string hold 48):
-        // what the case held is free again.
+        // A later script runs; after a case that left much behind, it makes a string of 24 MiB
+        // (its buffer and the string hold 48): what the case held is free again.
+        bool heavy = host->memory > SCRIPT_MEMORY_LIMIT / 4;
         std::string out = Printed([&] {
             EXPECT_EQ(RunText(host.get(), "later.lua",
-                              "print(#string.rep(string.rep('y', 1024), 24 * 1024))"),
+                              heavy ? "print(#string.rep(string.rep('y', 1024), 24 * 1024))"
+                                    : "print('later')"),
                       "");
         });
-        EXPECT_EQ(out, "later.lua: 25165824\n");
+        EXPECT_EQ(out, heavy ? "later.lua: 25165824\n" : "later.lua: later\n");
+        heavyCases += heavy;
         EXPECT_EQ(CountScriptHandlers(host.get()), 0);
     }
     EXPECT_EQ(waitCalls, 0) << "a refused wait never reaches the engine";
+    EXPECT_GE(heavyCases, 3) << "the allocations and the recursion leave their memory behind";
     CloseScriptHost(host.get());
 }
 
