@@ -11,7 +11,6 @@
 
 enum {
     SCRIPT_HOOK_PERIOD = 1000, // instructions between two charges of the count hook
-    SCRIPT_MAX_PATH_NAME = 64, // bytes of one name in a path such as "room.on_enter"
 };
 
 // Keys by their addresses: the handles table, in the registry; a script's compiled top level, in

@@ -2,6 +2,11 @@
 // frame by frame. It knows nothing of rooms, the dialogue box or the player: the engine gives
 // scripts its functions and tables through the calls below, starts handlers, and resumes the
 // ones that wait on a later frame. Every failure is one error line, `<path>: line <n>: <what>`.
+//
+// A handler runs at most SCRIPT_INSTRUCTION_LIMIT Lua instructions between two waits. The string
+// library keeps its pattern functions (find, match, gmatch, gsub): the matcher, and the other C
+// loops of Lua's library whose length a script chooses, charge their steps to the same budget
+// (tools/lua/sandbox.patch), so a pathological pattern stops with the same error line.
 #pragma once
 
 #include <stddef.h>
