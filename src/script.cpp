@@ -10,7 +10,8 @@
 #include "script_luaconf.h"
 
 enum {
-    SCRIPT_HOOK_PERIOD = 1000, // instructions between two charges of the count hook
+    SCRIPT_HOOK_PERIOD = 1000,  // instructions between two charges of the count hook
+    SCRIPT_BYTES_PER_STEP = 16, // bytes a handler allocates for one step of its budget
 };
 
 // Keys by their addresses: the handles table, in the registry; a script's compiled top level, in
@@ -39,25 +40,6 @@ typedef struct ScriptRequest {
     ScriptRandomState* random;
 } ScriptRequest;
 
-// Lua's allocator, holding Lua to SCRIPT_MEMORY_LIMIT bytes in all: past it a request fails,
-// which Lua answers with a full collection, then a "not enough memory" error.
-static void* allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
-    ScriptHost* host = (ScriptHost*)ud;
-    size_t held = block != NULL ? oldSize : 0;
-    if (newSize == 0) {
-        free(block);
-        host->memory -= held;
-        return NULL;
-    }
-    if (newSize > held && newSize - held > (size_t)SCRIPT_MEMORY_LIMIT - host->memory)
-        return NULL;
-    void* grown = realloc(block, newSize);
-    if (grown == NULL)
-        return NULL;
-    host->memory = host->memory - held + newSize;
-    return grown;
-}
-
 // The count hook: charges the instructions run since its last call to the budget, and stops the
 // handler past it with the same error as Lua's C loops (script_luaconf.h). Its period shrinks to
 // end exactly at the limit; once past, every instruction stops again, so that no pcall in the
@@ -78,6 +60,33 @@ static void countHook(lua_State* L, lua_Debug* ar) {
         period = *stepsLeft + 1;
     if (period != lua_gethookcount(L))
         lua_sethook(L, countHook, LUA_MASKCOUNT, (int)period);
+}
+
+// Lua's allocator, holding Lua to SCRIPT_MEMORY_LIMIT bytes in all: past it a request fails,
+// which Lua answers with a full collection, then a "not enough memory" error. What a running
+// handler allocates is charged to its budget too, a step for SCRIPT_BYTES_PER_STEP bytes: one
+// instruction can copy a string of megabytes, and a loop of them would run for hours within
+// the instruction count. Past the budget, the handler's next instruction stops it.
+static void* allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
+    ScriptHost* host = (ScriptHost*)ud;
+    size_t held = block != NULL ? oldSize : 0;
+    if (newSize == 0) {
+        free(block);
+        host->memory -= held;
+        return NULL;
+    }
+    if (newSize > held && newSize - held > (size_t)SCRIPT_MEMORY_LIMIT - host->memory)
+        return NULL;
+    void* grown = realloc(block, newSize);
+    if (grown == NULL)
+        return NULL;
+    host->memory = host->memory - held + newSize;
+    if (newSize > held && host->thread != NULL) {
+        host->stepsLeft -= (long long)((newSize - held) / SCRIPT_BYTES_PER_STEP);
+        if (host->stepsLeft < 0)
+            lua_sethook(host->thread, countHook, LUA_MASKCOUNT, 1);
+    }
+    return grown;
 }
 
 // Called by Lua for an error outside any protected call, which the host never makes; Lua
@@ -180,8 +189,10 @@ static int runThread(ScriptHost* host, lua_State* L, lua_State* thread, int narg
     lua_sethook(thread, countHook, LUA_MASKCOUNT, SCRIPT_HOOK_PERIOD);
     host->running = handler;
     host->runningTopLevel = handler == 0;
+    host->thread = thread;
     int nresults = 0;
     int status = lua_resume(thread, L, nargs, &nresults);
+    host->thread = NULL;
     host->running = 0;
     host->runningTopLevel = 0;
     if (status == LUA_YIELD || status == LUA_OK) {

@@ -6,7 +6,8 @@
 // A handler runs at most SCRIPT_INSTRUCTION_LIMIT Lua instructions between two waits. The string
 // library keeps its pattern functions (find, match, gmatch, gsub): the matcher, and the other C
 // loops of Lua's library whose length a script chooses, charge their steps to the same budget
-// (tools/lua/sandbox.patch), so a pathological pattern stops with the same error line.
+// (tools/lua/sandbox.patch), so a pathological pattern stops with the same error line; so do
+// the bytes a handler allocates, a step for every 16.
 #pragma once
 
 #include <stddef.h>
@@ -109,12 +110,13 @@ typedef struct ScriptRandomState {
 } ScriptRandomState;
 
 typedef struct ScriptHost {
-    struct lua_State* state; // NULL while closed
-    long long stepsLeft;     // the running handler's budget; the state's extra space points here
-    size_t memory;           // bytes Lua holds
-    int lastHandle;          // the last handle given: handles are never given twice
-    int running;             // the handler running, or 0
-    int runningTopLevel;     // 1 while a script's top level runs
+    struct lua_State* state;  // NULL while closed
+    long long stepsLeft;      // the running handler's budget; the state's extra space points here
+    size_t memory;            // bytes Lua holds
+    int lastHandle;           // the last handle given: handles are never given twice
+    int running;              // the handler running, or 0
+    int runningTopLevel;      // 1 while a script's top level runs
+    struct lua_State* thread; // the thread running a handler or a top level, or NULL
     ScriptSource scripts[SCRIPT_MAX_SCRIPTS];
     ScriptHandler handlers[SCRIPT_MAX_HANDLERS];
     char error[SCRIPT_ERROR_CAPACITY]; // the last failure's error line
