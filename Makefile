@@ -5,9 +5,12 @@ ASAN      ?= build-asan
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
-# Debian packages the build and the tests need; only the missing ones are installed.
+# Debian packages the build and the tests need; only the missing ones are installed. Lua is
+# compiled from Debian's lua5.4 source package (dpkg-dev unpacks it and applies Debian's patches,
+# patch applies the game's own), fetched into each build folder and kept there.
 PKGS_BUILD := g++ cmake make libsdl1.2-dev libstb-dev libpugixml-dev nlohmann-json3-dev googletest \
-	libgtest-dev
+	libgtest-dev dpkg-dev patch
+LUA_SOURCE = ./tools/deb-source.sh lua5.4 $(1)/lua
 PKGS_TEST  := python3 xvfb xdotool x11-utils x11-apps libsdl1.2-compat desktop-file-utils tiled
 PKGS_HYGIENE := clang-format cppcheck
 # The Windows build (make windows) and its tests under Wine; pugixml is compiled from Debian's
@@ -41,6 +44,7 @@ deps-test:
 # Configured on every call, so that CMAKE_ARGS given to any make reaches the build, not only the
 # first; with nothing changed, CMake leaves the build files as they are.
 build: deps
+	$(call LUA_SOURCE,$(BUILD))
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -65,6 +69,7 @@ test: deps-test
 	$(MAKE) asan-test
 
 asan-test: deps-test
+	$(call LUA_SOURCE,$(ASAN))
 	cmake -S . -B $(ASAN) $(CMAKE_ARGS) -DCMAKE_BUILD_TYPE=Debug -DQUENDRAVIL_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 && \
@@ -90,15 +95,19 @@ WEB_ENV    = NODE_PATH="$(patsubst %/acorn,%,$(shell dpkg -L node-acorn 2>/dev/n
 deps-web:
 	@./tools/install-deps.sh $(PKGS_WEB)
 
-# Debian's pugixml source is fetched, or found kept, before the tree is configured and built.
+# Debian's pugixml and lua5.4 sources are fetched, or found kept, before the tree is configured
+# and built.
 $(WEB_CMAKE)/CMakeCache.txt:
 	./tools/deb-source.sh pugixml $(WEB_CMAKE)/pugixml
+	$(call LUA_SOURCE,$(WEB_CMAKE))
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release \
 		-DQUENDRAVIL_TESTS=OFF -DQUENDRAVIL_TOOLS=OFF -DQUENDRAVIL_SITE_DIR=$(abspath $(WEB)) \
-		-DQUENDRAVIL_PUGIXML_SOURCE_DIR=$(abspath $(WEB_CMAKE))/pugixml/source
+		-DQUENDRAVIL_PUGIXML_SOURCE_DIR=$(abspath $(WEB_CMAKE))/pugixml/source \
+		-DQUENDRAVIL_LUA_SOURCE_DIR=$(abspath $(WEB_CMAKE))/lua/source
 
 web: deps-web $(WEB_CMAKE)/CMakeCache.txt
 	./tools/deb-source.sh pugixml $(WEB_CMAKE)/pugixml
+	$(call LUA_SOURCE,$(WEB_CMAKE))
 	$(WEB_ENV) cmake --build $(WEB_CMAKE) -j $(JOBS) --target quendravil
 
 # The site, the test build and the tests' own packages (puppeteer-core, pinned by the lockfile).
@@ -133,6 +142,7 @@ windows-test: deps-test build windows
 BENCH_BUILD ?= build-bench
 bench: deps
 	@./tools/install-deps.sh libbenchmark-dev valgrind xvfb
+	$(call LUA_SOURCE,$(BENCH_BUILD))
 	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS) -DQUENDRAVIL_BENCH=ON -DQUENDRAVIL_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quendravil quendravil_bench quendravil_bench_doors
 	./bench/run.sh $(BENCH_BUILD)
@@ -142,6 +152,7 @@ bench: deps
 # the time to the first frame. Figures only; nothing is asserted.
 bench-web: deps web-test-build
 	@./tools/install-deps.sh libbenchmark-dev valgrind xvfb
+	$(call LUA_SOURCE,$(BENCH_BUILD))
 	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS) -DQUENDRAVIL_BENCH=ON -DQUENDRAVIL_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quendravil quendravil_bench quendravil_bench_doors
 	node bench/web_bench.mjs $(WEB) $(WEB_CMAKE)/webtest $(BENCH_BUILD)
@@ -150,6 +161,7 @@ bench-web: deps web-test-build
 # picture generator in tools/.
 assets: deps
 	@./tools/install-deps.sh zlib1g-dev console-setup-linux
+	$(call LUA_SOURCE,$(BUILD))
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS) --target mkassets
 	./$(BUILD)/tools/mkassets .

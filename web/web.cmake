@@ -1,6 +1,7 @@
 # The browser build (`make web`, configured with emcmake): the game as a static site in
-# QUENDRAVIL_SITE_DIR (the page, quendravil.js and .wasm, and the pictures packed into
-# quendravil.data at their paths res/... and res-temp/...), and a test build of the same game
+# QUENDRAVIL_SITE_DIR (the page, quendravil.js and .wasm, the pictures packed into
+# quendravil.data at their paths res/... and res-temp/..., and licences/ of what is compiled in
+# and asks for it), and a test build of the same game
 # whose entry points run scripted frames (tests/web/), as a second site beside the build.
 set(QUENDRAVIL_SITE_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "Folder of the browser build's site")
 
@@ -23,6 +24,17 @@ set_target_properties(quendravil PROPERTIES
 target_link_options(quendravil PRIVATE ${QUENDRAVIL_WEB_LINK_OPTIONS}
   -sEXPORTED_FUNCTIONS=_main,_InitGame,_UpdateDrawFrame,_malloc,_free)
 configure_file(${PROJECT_SOURCE_DIR}/web/index.html ${QUENDRAVIL_SITE_DIR}/index.html COPYONLY)
+# Lua, compiled into the game, brings its licence and a note of its source (licences/).
+set(QUENDRAVIL_SITE_LICENCES ${QUENDRAVIL_SITE_DIR}/licences/Lua-MIT.txt
+  ${QUENDRAVIL_SITE_DIR}/licences/Lua-SOURCE.txt)
+add_custom_command(OUTPUT ${QUENDRAVIL_SITE_LICENCES}
+  COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/lua/licence.py ${QUENDRAVIL_LUA_SOURCE_DIR}
+    ${QUENDRAVIL_SITE_DIR}/licences
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/lua/licence.py ${QUENDRAVIL_LUA_SOURCE_DIR}/src/lua.h
+    ${QUENDRAVIL_LUA_SOURCE_DIR}/debian/changelog
+  COMMENT "Writing Lua's licence and source note into the site")
+add_custom_target(quendravil_site_licences DEPENDS ${QUENDRAVIL_SITE_LICENCES})
+add_dependencies(quendravil quendravil_site_licences)
 
 # The test build: same game and page, an entry that starts the game without running frames, and
 # the file system reachable from the page, so a test can take a picture away before start-up.

@@ -4,9 +4,13 @@
 // the desktop's golden-frame test runs its scenes.
 #include <SDL.h>
 #include <emscripten.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include "bitflag.h"
 #include "game.h"
+#include "script.h"
 #include "statusflag.h"
 
 enum : Uint32 {
@@ -32,6 +36,25 @@ constexpr int SCROLL_STEP_Y = 5;
 
 static GameState state;
 static int scrollStep = 0; // frames into BENCH_SCROLL's back-and-forth walk
+
+// webTestScripts' scripts: numbers as print writes them, and a loop the budget stops.
+constexpr const char* SMOKE_SCRIPT = "print(string.format('%.3f', 1 / 3), 7 // 2, 2 ^ 10, "
+                                     "utf8.len('h\\u{e9}llo'), 1e15, 2 ^ 63, math.huge, "
+                                     "-math.huge, tostring({}))";
+constexpr const char* LOOP_SCRIPT = "while true do end";
+
+// Runs text as the script at path in host; 0, or 1 with its error line on the console.
+static int runScript(ScriptHost* host, const char* path, const char* text) {
+    int script = 0;
+    int err = LoadScript(host, path, text, strlen(text), &script);
+    if (err == 0) {
+        err = RunScript(host, script);
+    }
+    if (err != 0) {
+        printf("%s\n", host->error);
+    }
+    return err;
+}
 
 extern "C" {
 
@@ -94,6 +117,27 @@ EMSCRIPTEN_KEEPALIVE int webTestBenchFrame(int scene) {
         SetFlag(&state.statusFlags, STATUS_WINDOW_RESIZED);
     }
     return webTestFrames(1);
+}
+
+// Lua in the browser: the game's script host runs SMOKE_SCRIPT, which prints its line, and
+// LOOP_SCRIPT, which its budget stops with an error line. 0 when the first runs and the second
+// is stopped.
+EMSCRIPTEN_KEEPALIVE int webTestScripts(void) {
+    // On the heap: the host's fixed arrays would not fit the page's initial memory beside the
+    // game's state.
+    ScriptHost* host = (ScriptHost*)calloc(1, sizeof(ScriptHost));
+    int err = host == NULL || OpenScriptHost(host) != 0;
+    if (err == 0) {
+        err = runScript(host, "smoke.lua", SMOKE_SCRIPT);
+    }
+    if (err == 0) {
+        err = runScript(host, "loop.lua", LOOP_SCRIPT) != 1;
+    }
+    if (host != NULL) {
+        CloseScriptHost(host);
+    }
+    free(host);
+    return err;
 }
 
 } // extern "C"

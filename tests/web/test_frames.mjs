@@ -7,7 +7,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {describe, test} from 'node:test';
 
-import {canvasRGBA, openGame, pixelDifferences, rgbOf, siteUnderTest} from './harness.mjs';
+import {canvasRGBA, openGame, pixelDifferences, rgbOf, siteUnderTest, waitForLine} from
+  './harness.mjs';
 import {readPng, writePng} from './png.mjs';
 
 const TEST_SITE = process.env.QUENDRAVIL_WEB_TEST_SITE;
@@ -169,4 +170,19 @@ describe('a picture missing from the packed files', () => {
            await g.page.close();
          });
   }
+});
+
+describe('scripts', () => {
+  test('Lua runs in the browser: numbers print as on the desktop, and a loop is stopped',
+       async () => {
+         const g = await openGame(web.chromium.browser, web.site.url);
+         assert.equal(await g.page.evaluate(() => Module._webTestScripts()), 0);
+         // %.14g of each number, as C prints it; a table without an address.
+         await waitForLine(g, new RegExp('^smoke\\.lua: 0\\.333\\t3\\t1024\\.0\\t5\\t1e\\+15\\t' +
+                                         '9\\.2233720368548e\\+18\\tinf\\t-inf\\ttable$'));
+         await waitForLine(
+             g, /^loop\.lua: line 1: ran more than 10000000 instructions without waiting$/);
+         assert.deepEqual(g.errors, []);
+         await g.page.close();
+       });
 });

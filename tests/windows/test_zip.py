@@ -28,7 +28,8 @@ ROOMS = sorted(os.path.relpath(os.path.join(d, n), SOURCE).replace(os.sep, "/")
 FILES = sorted(PICTURES + ROOMS + [
     "quendravil.exe", "SDL.dll", "README.txt", "adventure.cmd", "res/rip/fnt/LICENSE-fonts.txt",
     "licences/SDL-LGPL-2.1.txt", "licences/SDL-SOURCE.txt", "licences/Terminus-Font-OFL.txt",
-    "licences/pugixml-MIT.txt", "licences/nlohmann-json-MIT.txt",
+    "licences/pugixml-MIT.txt", "licences/nlohmann-json-MIT.txt", "licences/Lua-MIT.txt",
+    "licences/Lua-SOURCE.txt",
 ])
 # What Windows itself provides; anything else would have to be shipped in the zip.
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "advapi32.dll",
@@ -79,8 +80,12 @@ def contents():
     source_note = member("licences/SDL-SOURCE.txt").decode()
     assert "libsdl1.2" in source_note and "1.2.15" in source_note, source_note
     assert b"SIL OPEN FONT LICENSE" in member("licences/Terminus-Font-OFL.txt")
-    for notice in ("licences/pugixml-MIT.txt", "licences/nlohmann-json-MIT.txt"):
+    for notice in ("licences/pugixml-MIT.txt", "licences/nlohmann-json-MIT.txt",
+                   "licences/Lua-MIT.txt"):
         assert b"Permission is hereby granted, free of charge" in member(notice), notice
+    assert b"Lua.org, PUC-Rio" in member("licences/Lua-MIT.txt")
+    lua_note = member("licences/Lua-SOURCE.txt").decode()
+    assert "source package lua5.4" in lua_note and "sandbox.patch" in lua_note, lua_note
 
 
 def gui_program_with_its_entry_points():
@@ -125,7 +130,7 @@ def built_again_elsewhere_the_same():
         again = os.path.join(scratch, "elsewhere", "build")
         os.makedirs(again)
         # The library builds are shared; the game and the zip are made anew.
-        for shared in ("sdl", "pugixml"):
+        for shared in ("sdl", "pugixml", "lua"):
             os.symlink(os.path.join(WINDOWS_BUILD, shared), os.path.join(again, shared))
         r = subprocess.run([os.path.join(SOURCE, "tools/windows/build.sh"), again, "2"],
                            capture_output=True, text=True, timeout=800)

@@ -3,12 +3,15 @@ the rooms (the example adventure too, with adventure.cmd that starts it), the li
 README. The same inputs give the same bytes: entries in sorted order, one fixed
 date, fixed attributes, and the binaries stripped of their debug sections.
 
-Usage: make-zip.py OUT.zip GAME.exe SDL_PREFIX SOURCE_ROOT PUGIXML_SOURCE"""
+Usage: make-zip.py OUT.zip GAME.exe SDL_PREFIX SOURCE_ROOT PUGIXML_SOURCE LUA_SOURCE"""
 import os
 import subprocess
 import sys
 import tempfile
 import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lua"))
+import licence as lua_licence  # noqa: E402 (tools/lua/licence.py)
 
 STRIP = "x86_64-w64-mingw32-strip"
 # nlohmann-json is header-only: its notice is Debian's, from the package whose header the
@@ -36,6 +39,11 @@ def text_for_windows(path):
         return f.read().replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
 
 
+def windows_lines(text):
+    """Text of ours with Windows line ends, for Notepad."""
+    return text.replace("\r\n", "\n").replace("\n", "\r\n").encode("utf-8")
+
+
 def tree(root, folder):
     """(name in the zip, bytes) of every file under root/folder, as they are."""
     files = []
@@ -56,7 +64,7 @@ def entry(name, is_dir):
 
 
 def main():
-    out, exe, sdl_prefix, root, pugixml = sys.argv[1:6]
+    out, exe, sdl_prefix, root, pugixml, lua = sys.argv[1:7]
     with tempfile.TemporaryDirectory() as scratch:
         files = [
             ("quendravil.exe", stripped(exe, scratch)),
@@ -69,6 +77,8 @@ def main():
              text_for_windows(os.path.join(sdl_prefix, "SDL-SOURCE.txt"))),
             ("licences/pugixml-MIT.txt", text_for_windows(os.path.join(pugixml, "LICENSE.md"))),
             ("licences/nlohmann-json-MIT.txt", text_for_windows(JSON_NOTICE)),
+            ("licences/Lua-MIT.txt", windows_lines(lua_licence.licence(lua))),
+            ("licences/Lua-SOURCE.txt", windows_lines(lua_licence.note(lua))),
             ("licences/Terminus-Font-OFL.txt",
              text_for_windows(os.path.join(root, "res/rip/fnt/LICENSE-fonts.txt"))),
         ]
