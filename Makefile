@@ -134,7 +134,8 @@ BENCH_BUILD ?= build-bench
 bench: deps
 	@./tools/install-deps.sh libbenchmark-dev valgrind xvfb
 	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS) -DQUENDRAVIL_BENCH=ON -DQUENDRAVIL_TESTS=OFF
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quendravil quendravil_bench quendravil_bench_doors
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quendravil quendravil_bench quendravil_bench_doors \
+		quendravil_bench_dialogue
 	./bench/run.sh $(BENCH_BUILD)
 
 # The browser build's benchmark (bench/web_bench.mjs): the frame in Chromium against the native
@@ -199,6 +200,8 @@ golden: build
 	QUENDRAVIL_GOLDEN_UPDATE=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./$(BUILD)/tests/test_golden
 	QUENDRAVIL_GOLDEN_UPDATE=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
 		./$(BUILD)/tests/test_adventure_walk
+	QUENDRAVIL_GOLDEN_UPDATE=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+		./$(BUILD)/tests/test_dialogue_frames
 
 # The README's picture of the browser build, taken in headless Chromium.
 screenshot-web: web-test-build

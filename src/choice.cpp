@@ -12,15 +12,21 @@
 #include "input.h"
 #include "statusflag.h"
 #include "textbox.h"
+#include "utils.h"
 
 static constexpr String cursorGlyph = {">", 1};
 
 static Uint32 textLength(String text);
+static SDL_bool composeInside(Choice* c, SDL_Surface* boxPicture, SDL_bool isDW, Fonts* fnt,
+                              SDL_Surface* screen);
+static int drawOptions(const Choice* c, Fonts* fnt, SDL_Surface* screen, FontType font,
+                       Vec2 boxCorner);
 static void holdPlayer(Uint32* status);
 static void releasePlayer(Uint32* status);
 static void answer(Choice* c, int option, Uint32* status);
 
 void InitChoice(Choice* c) {
+    FreeChoice(c);
     c->stage = CHOICE_CLOSED;
     c->pagesLen = 0;
     c->page = 0;
@@ -29,6 +35,14 @@ void InitChoice(Choice* c) {
     c->cancelOption = -1;
     c->cursor = 0;
     c->answer = -1;
+}
+
+void FreeChoice(Choice* c) {
+    SDL_FreeSurface(c->inside);
+    c->inside = NULL;
+    c->insideWorld = -1;
+    c->insidePicture = NULL;
+    c->stage = CHOICE_CLOSED;
 }
 
 int OpenChoice(Choice* c, String question, const String* options, int optionsLen, int cancelOption,
@@ -89,6 +103,7 @@ int OpenChoice(Choice* c, String question, const String* options, int optionsLen
     c->charsDrawn = 0;
     c->cursor = 0;
     c->answer = -1;
+    c->insideWorld = -1;
     c->stage = CHOICE_ASKING;
     holdPlayer(status);
     return CHOICE_OK;
@@ -150,8 +165,7 @@ SDL_Rect ChoiceBoxRect(const Choice* c) {
                     (Uint16)h};
 }
 
-int DrawChoice(const Choice* c, SDL_Surface* boxPicture, SDL_bool isDW, Fonts* fnt,
-               SDL_Surface* screen) {
+int DrawChoice(Choice* c, SDL_Surface* boxPicture, SDL_bool isDW, Fonts* fnt, SDL_Surface* screen) {
     if (c->stage != CHOICE_ASKING && c->stage != CHOICE_OPTIONS) {
         return 0;
     }
@@ -163,20 +177,26 @@ int DrawChoice(const Choice* c, SDL_Surface* boxPicture, SDL_bool isDW, Fonts* f
     }
     const FontType font = isDW ? FONT_MAIN_DW : FONT_MAIN_LW;
     const SDL_Rect box = ChoiceBoxRect(c);
-    int step = DrawBoxFrame(boxPicture, isDW, box, screen);
-    err = err != 0 ? err : step;
-    const float textX = (float)(box.x + CHOICE_PADDING_X);
-    for (int i = 0; i < c->optionsLen; i++) {
-        const float y = (float)(box.y + CHOICE_PADDING_Y + i * TEXT_LINE_SPACING_DEFAULT);
-        const String option = {c->options[i], (Uint32)CHOICE_OPTION_MAX};
-        step = DrawText(option, fnt, screen, font, Vec2{textX + (float)CHOICE_CURSOR_ADVANCE, y});
+    int step = 0;
+    if (composeInside(c, boxPicture, isDW, fnt, screen)) {
+        step = DrawBoxFrame(boxPicture, isDW, box, BOX_FRAME_EDGES, screen);
         err = err != 0 ? err : step;
-        if (i == c->cursor) {
-            step = DrawText(cursorGlyph, fnt, screen, font, Vec2{textX, y});
-            err = err != 0 ? err : step;
-        }
+        SDL_Rect part = {0, 0, (Uint16)(box.w - 2 * BOX_FRAME_CORNER),
+                         (Uint16)(box.h - 2 * BOX_FRAME_CORNER)};
+        step = BlitSurfaceCoords(
+            c->inside, &part, screen,
+            Vec2{(float)(box.x + BOX_FRAME_CORNER), (float)(box.y + BOX_FRAME_CORNER)});
+    } else {
+        step = DrawBoxFrame(boxPicture, isDW, box, BOX_FRAME_WHOLE, screen);
+        err = err != 0 ? err : step;
+        step = drawOptions(c, fnt, screen, font, Vec2{(float)box.x, (float)box.y});
     }
-    return err;
+    err = err != 0 ? err : step;
+    const Vec2 cursorAt = {
+        (float)(box.x + CHOICE_PADDING_X),
+        (float)(box.y + CHOICE_PADDING_Y + c->cursor * TEXT_LINE_SPACING_DEFAULT)};
+    step = DrawText(cursorGlyph, fnt, screen, font, cursorAt);
+    return err != 0 ? err : step;
 }
 
 int ChoiceAnswer(const Choice* c) {
@@ -190,6 +210,60 @@ static Uint32 textLength(String text) {
         len++;
     }
     return len;
+}
+
+// The options box's inside as it looks with the options on it, kept while the choice is open in
+// one world mode with one picture. Only an opaque inside can be kept: copied, it gives what
+// drawing it over the picture below would. SDL_FALSE when it cannot be kept.
+static SDL_bool composeInside(Choice* c, SDL_Surface* boxPicture, SDL_bool isDW, Fonts* fnt,
+                              SDL_Surface* screen) {
+    const SDL_PixelFormat* f = screen->format;
+    SDL_Surface* inside = c->inside;
+    const bool fits = inside != NULL && inside->format->BitsPerPixel == f->BitsPerPixel &&
+                      inside->format->Rmask == f->Rmask && inside->format->Gmask == f->Gmask &&
+                      inside->format->Bmask == f->Bmask;
+    if (fits && c->insideWorld == (isDW ? 1 : 0) && c->insidePicture == boxPicture) {
+        return SDL_TRUE;
+    }
+    const SDL_Rect box = ChoiceBoxRect(c);
+    if (f->BytesPerPixel < 2 || f->Amask != 0 ||
+        !BoxFrameInsideOpaque(boxPicture, isDW, box.w, box.h)) {
+        return SDL_FALSE;
+    }
+    if (!fits) {
+        SDL_FreeSurface(c->inside);
+        c->inside = SDL_CreateRGBSurface(SDL_SWSURFACE, CHOICE_INSIDE_MAX_W, CHOICE_INSIDE_MAX_H,
+                                         f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, 0);
+        c->insideWorld = -1;
+        if (c->inside == NULL) {
+            return SDL_FALSE;
+        }
+    }
+    // The frame placed so that its inside starts at the surface's corner.
+    const SDL_Rect frame = {(Sint16)-BOX_FRAME_CORNER, (Sint16)-BOX_FRAME_CORNER, box.w, box.h};
+    if (FillSurfaceRect(c->inside, NULL, 0) != 0 ||
+        DrawBoxFrame(boxPicture, isDW, frame, BOX_FRAME_INSIDE, c->inside) != 0 ||
+        drawOptions(c, fnt, c->inside, isDW ? FONT_MAIN_DW : FONT_MAIN_LW,
+                    Vec2{(float)frame.x, (float)frame.y}) != 0) {
+        return SDL_FALSE;
+    }
+    c->insideWorld = isDW ? 1 : 0;
+    c->insidePicture = boxPicture;
+    return SDL_TRUE;
+}
+
+// The options, one a line, in the box whose top-left corner is boxCorner.
+static int drawOptions(const Choice* c, Fonts* fnt, SDL_Surface* screen, FontType font,
+                       Vec2 boxCorner) {
+    int err = 0;
+    for (int i = 0; i < c->optionsLen; i++) {
+        const Vec2 at = {boxCorner.x + (float)(CHOICE_PADDING_X + CHOICE_CURSOR_ADVANCE),
+                         boxCorner.y + (float)(CHOICE_PADDING_Y + i * TEXT_LINE_SPACING_DEFAULT)};
+        const int step =
+            DrawText(String{c->options[i], (Uint32)CHOICE_OPTION_MAX}, fnt, screen, font, at);
+        err = err != 0 ? err : step;
+    }
+    return err;
 }
 
 // Who holds and releases the player around a choice: the choice itself, as the player's

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "boxframe.h"
 #include "textdraw.h"
 #include "textwrap.h"
 #include "types.h"
@@ -17,9 +18,16 @@ enum {
     CHOICE_QUESTION_PAGES = 4, // pages of the dialogue box that a question may take
     // The wrapped question: every page's lines and their line feeds.
     CHOICE_QUESTION_CAPACITY = CHOICE_QUESTION_PAGES * WRAP_BOX_LINES * (WRAP_BOX_COLUMNS + 1),
-    CHOICE_PADDING_X = 24,     // from the options box's outer side edges to its cells
-    CHOICE_PADDING_Y = 16,     // from the options box's outer top and bottom edges to its cells
-    CHOICE_CURSOR_ADVANCE = 32 // from the cursor's cell to its option's first: cursor and space
+    CHOICE_PADDING_X = 24,      // from the options box's outer side edges to its cells
+    CHOICE_PADDING_Y = 16,      // from the options box's outer top and bottom edges to its cells
+    CHOICE_CURSOR_ADVANCE = 32, // from the cursor's cell to its option's first: cursor and space
+    // The largest options box's inside, within the edges of its frame (BOX_FRAME_CORNER wide).
+    CHOICE_INSIDE_MAX_W = 2 * CHOICE_PADDING_X + CHOICE_CURSOR_ADVANCE +
+                          (CHOICE_OPTION_MAX - 1) * TEXT_CHAR_SPACING_DEFAULT + TEXT_CHAR_WIDTH -
+                          2 * BOX_FRAME_CORNER,
+    CHOICE_INSIDE_MAX_H = 2 * CHOICE_PADDING_Y +
+                          (CHOICE_MAX_OPTIONS - 1) * TEXT_LINE_SPACING_DEFAULT + TEXT_CHAR_HEIGHT -
+                          2 * BOX_FRAME_CORNER,
 };
 
 typedef enum ChoiceStage : Uint32 {
@@ -52,10 +60,18 @@ typedef struct Choice {
     int cancelOption; // the option that cancel confirms, or -1 when cancel does nothing
     int cursor;       // the option the cursor is on, from 0
     int answer;       // the option confirmed, from 0, or -1
+    // The options box's inside with the options on it, opaque, in the overlay's format: while the
+    // options show it is copied each frame rather than drawn again. NULL until first needed.
+    SDL_Surface* inside;
+    int insideWorld;            // what inside holds: -1 nothing, else the world mode (1: dark)
+    SDL_Surface* insidePicture; // the box picture it was cut from
 } Choice;
 
-// Closed, without an answer: at start-up and on every reload.
+// Closed, without an answer: at start-up and on every reload. The record must have been
+// zero-filled before its first InitChoice.
 void InitChoice(Choice* c);
+// Releases what the choice keeps for drawing (and closes it); InitChoice may follow.
+void FreeChoice(Choice* c);
 // Opens a choice: the question (Latin-1, wrapped to the box), the options (Latin-1, one line
 // each) and the option that cancel confirms (from 0; -1 for none). The cursor starts on the
 // first option and STATUS_IS_CUTSCENE holds the player. An open choice is replaced. 0, or a
@@ -76,8 +92,9 @@ void UpdateChoice(Choice* c, Uint32 vPad, Uint32* status);
 SDL_Rect ChoiceBoxRect(const Choice* c);
 // Draws an open choice: the question's page in the dialogue box (boxPicture is the box's
 // picture) and, once the options show, their box with the cursor, in the world mode's look.
-// 0 when closed; else the first failing drawing step's result.
-int DrawChoice(const Choice* c, SDL_Surface* boxPicture, SDL_bool isDW, Fonts* fnt,
-               SDL_Surface* screen);
+// The options box's inside, options included, is composed once per choice, world mode and
+// picture when the picture's inside is opaque, and copied in later frames; the pixels are those
+// of drawing it whole. 0 when closed; else the first failing drawing step's result.
+int DrawChoice(Choice* c, SDL_Surface* boxPicture, SDL_bool isDW, Fonts* fnt, SDL_Surface* screen);
 // The confirmed option counted from 1, as a script receives it; 0 until one is confirmed.
 int ChoiceAnswer(const Choice* c);

@@ -45,7 +45,7 @@ int DrawNameTag(String name, SDL_Surface* boxPicture, SDL_bool isDW, Fonts* fnt,
         return 0;
     }
     const SDL_Rect tag = NameTagRect(name.len);
-    int err = DrawBoxFrame(boxPicture, isDW, tag, screen);
+    int err = DrawBoxFrame(boxPicture, isDW, tag, BOX_FRAME_WHOLE, screen);
     const Vec2 textAt = {(float)(tag.x + NAME_TAG_PADDING_X), (float)(tag.y + NAME_TAG_PADDING_Y)};
     const int text = DrawText(name, fnt, screen, isDW ? FONT_MAIN_DW : FONT_MAIN_LW, textAt);
     if (err == 0) {

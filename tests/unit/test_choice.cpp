@@ -7,9 +7,11 @@
 
 #include "bitflag.h"
 #include "box_fixtures.h"
+#include "boxframe.h"
 #include "choice.h"
 #include "input.h"
 #include "statusflag.h"
+#include "textbox.h"
 
 namespace {
 
@@ -409,6 +411,10 @@ class ChoiceDraw : public BoxPictureTest {
         BoxPictureTest::SetUp();
         InitChoice(&c);
     }
+    void TearDown() override {
+        FreeChoice(&c);
+        BoxPictureTest::TearDown();
+    }
     void Open(const std::vector<std::string>& options) {
         std::vector<String> views;
         for (const std::string& o : options) {
@@ -528,6 +534,122 @@ TEST_F(ChoiceDraw, ClosedOrAnsweredDrawsNothing) {
     ASSERT_EQ(ChoiceAnswer(&c), 1);
     EXPECT_EQ(Draw(false), 0);
     ExpectScreen(screen, BackgroundScreen());
+}
+
+// The options box kept from frame to frame gives the pixels of drawing it whole, and drawing it
+// whole is what a picture whose inside is not opaque gets. Both against the pieces drawn one by
+// one over a background of many colours, every pixel's whole value compared.
+class ChoiceKept : public ChoiceDraw {
+  protected:
+    // A picture with alpha: opaque, but for its corners' outermost pixels, which are clear or
+    // half transparent, and insideAlpha at a pixel of each world's inside.
+    SDL_Surface* AlphaPicture(Uint32 insideAlpha) {
+        SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, BOX_PICTURE_W, BOX_PICTURE_H, 32,
+                                              0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+        for (int y = 0; y < BOX_PICTURE_H; y++) {
+            Uint32* row = (Uint32*)((Uint8*)s->pixels + y * s->pitch);
+            for (int x = 0; x < BOX_PICTURE_W; x++) {
+                const int fy = y % 167;
+                const bool corner = (x < 2 || x > 590) && (fy < 2 || fy > 164);
+                const Uint32 alpha = corner ? (x % 2 == 0 ? 0x00u : 0x80u) : 0xFFu;
+                row[x] = alpha << 24 | PictureColour(x, y);
+            }
+            if (y == 60 || y == 167 + 60) {
+                row[100] = insideAlpha << 24 | PictureColour(100, y);
+            }
+        }
+        return s;
+    }
+    // Stripes of colours under everything, so that what is blended shows.
+    void Background(SDL_Surface* s) {
+        for (int y = 0; y < SCREEN_H; y++) {
+            Uint32* row = (Uint32*)((Uint8*)s->pixels + y * s->pitch);
+            for (int x = 0; x < SCREEN_W; x++) {
+                row[x] = (Uint32)((x * 7 + y * 13) & 0xFF) << 16 | (Uint32)(y & 0xFF);
+            }
+        }
+    }
+    // The choice's frame as the pieces draw it, one by one, onto a second screen.
+    void ExpectAsDrawnWhole(SDL_Surface* alpha, bool isDW) {
+        SDL_Surface* want = MakeSurface32(SCREEN_W, SCREEN_H);
+        Background(want);
+        const SDL_bool dw = isDW ? SDL_TRUE : SDL_FALSE;
+        const FontType font = isDW ? FONT_MAIN_DW : FONT_MAIN_LW;
+        DrawTextboxPage(alpha, String{"Which way?", 10}, dw, &fonts, want);
+        const SDL_Rect box = ChoiceBoxRect(&c);
+        DrawBoxFrame(alpha, dw, box, BOX_FRAME_WHOLE, want);
+        for (int i = 0; i < c.optionsLen; i++) {
+            DrawText(String{c.options[i], 20}, &fonts, want, font,
+                     Vec2{(float)(box.x + 56), (float)(box.y + 16 + 36 * i)});
+        }
+        DrawText(String{">", 1}, &fonts, want, font,
+                 Vec2{(float)(box.x + 24), (float)(box.y + 16 + 36 * c.cursor)});
+        int differing = 0;
+        for (int y = 0; y < SCREEN_H; y++) {
+            for (int x = 0; x < SCREEN_W; x++) {
+                differing += GetPixel32(screen, x, y) != GetPixel32(want, x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        SDL_FreeSurface(want);
+    }
+    void DrawFrame(SDL_Surface* alpha, bool isDW) {
+        Background(screen);
+        EXPECT_EQ(DrawChoice(&c, alpha, isDW ? SDL_TRUE : SDL_FALSE, &fonts, screen), 0);
+    }
+};
+
+TEST_F(ChoiceKept, OpaqueInsideIsKeptAndGivesTheSamePixels) {
+    SDL_Surface* alpha = AlphaPicture(0xFF);
+    Open(kLongest);
+    UpdateChoice(&c, VKEY_CANCEL, &status);
+    DrawFrame(alpha, false);
+    EXPECT_NE(c.inside, nullptr);
+    EXPECT_EQ(c.insideWorld, 0);
+    ExpectAsDrawnWhole(alpha, false);
+    // The next frame copies what was kept, with the cursor moved.
+    UpdateChoice(&c, VKEY_DOWN, &status);
+    SDL_Surface* kept = c.inside;
+    DrawFrame(alpha, false);
+    EXPECT_EQ(c.inside, kept);
+    ExpectAsDrawnWhole(alpha, false);
+    // Another world mode composes the inside again.
+    DrawFrame(alpha, true);
+    EXPECT_EQ(c.insideWorld, 1);
+    ExpectAsDrawnWhole(alpha, true);
+    // So does another choice.
+    Open({"Yes", "No"});
+    UpdateChoice(&c, VKEY_CANCEL, &status);
+    EXPECT_EQ(c.insideWorld, -1);
+    DrawFrame(alpha, true);
+    EXPECT_EQ(c.insideWorld, 1);
+    ExpectAsDrawnWhole(alpha, true);
+    SDL_FreeSurface(alpha);
+}
+
+TEST_F(ChoiceKept, InsideThatIsNotOpaqueIsDrawnEveryFrame) {
+    SDL_Surface* alpha = AlphaPicture(0x80);
+    Open(kLongest);
+    UpdateChoice(&c, VKEY_CANCEL, &status);
+    UpdateChoice(&c, VKEY_DOWN, &status);
+    DrawFrame(alpha, false);
+    EXPECT_EQ(c.insideWorld, -1);
+    ExpectAsDrawnWhole(alpha, false);
+    DrawFrame(alpha, true);
+    EXPECT_EQ(c.insideWorld, -1);
+    ExpectAsDrawnWhole(alpha, true);
+    SDL_FreeSurface(alpha);
+}
+
+TEST_F(ChoiceKept, ReloadReleasesWhatWasKept) {
+    Open(kLongest);
+    UpdateChoice(&c, VKEY_CANCEL, &status);
+    DrawFrame(picture, false);
+    ASSERT_NE(c.inside, nullptr);
+    InitChoice(&c);
+    EXPECT_EQ(c.inside, nullptr);
+    EXPECT_EQ(c.stage, CHOICE_CLOSED);
+    EXPECT_EQ(Draw(false), 0);
 }
 
 } // namespace

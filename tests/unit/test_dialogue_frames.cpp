@@ -31,6 +31,7 @@ class DialogueFrames : public testing::Test {
         ASSERT_EQ(st->vScreen480->format->BitsPerPixel, 32);
     }
     void TearDown() override {
+        FreeChoice(&choice);
         if (st != nullptr) {
             FreeGame(st.get());
         }
@@ -50,6 +51,7 @@ class DialogueFrames : public testing::Test {
     }
 
     std::unique_ptr<GameState> st;
+    Choice choice = {};
 };
 
 // The light world's box open on the first message of the object above the player, typed whole,
@@ -71,7 +73,6 @@ TEST_F(DialogueFrames, NameTag) {
 TEST_F(DialogueFrames, ChoiceOfFour) {
     PushKey(SDLK_g, true);
     Frames(2);
-    Choice choice = {};
     InitChoice(&choice);
     const String options[] = {
         {"The red door", 12}, {"The blue door", 13}, {"The window", 10}, {"Stay here", 9}};

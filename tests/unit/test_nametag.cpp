@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "box_fixtures.h"
@@ -180,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Boxes, SpeakerTagAbsent,
 // 640 x 200 at (0, 10): across, the corner, the inside from column 16 for 560 columns, again
 // from 16 for 48, and the right corner from column 577; down, the inside repeats after 134 rows.
 TEST_F(NameTagDraw, LargeFrameRepeatsTheInsideInEvenRuns) {
-    EXPECT_EQ(DrawBoxFrame(picture, SDL_TRUE, SDL_Rect{0, 10, 640, 200}, screen), 0);
+    EXPECT_EQ(DrawBoxFrame(picture, SDL_TRUE, SDL_Rect{0, 10, 640, 200}, BOX_FRAME_WHOLE, screen),
+              0);
     EXPECT_EQ(GetRGB(screen, 575, 10), PictureColour(575, 0));
     EXPECT_EQ(GetRGB(screen, 576, 10), PictureColour(16, 0));
     EXPECT_EQ(GetRGB(screen, 623, 10), PictureColour(63, 0));
@@ -194,11 +196,95 @@ TEST_F(NameTagDraw, LargeFrameRepeatsTheInsideInEvenRuns) {
 }
 
 TEST_F(NameTagDraw, SmallFrameIsTwoCornersLong) {
-    EXPECT_EQ(DrawBoxFrame(picture, SDL_FALSE, SDL_Rect{100, 100, 5, 0}, screen), 0);
+    EXPECT_EQ(DrawBoxFrame(picture, SDL_FALSE, SDL_Rect{100, 100, 5, 0}, BOX_FRAME_WHOLE, screen),
+              0);
     std::vector<Uint32> want = BackgroundScreen();
     PaintFrame(&want, 100, 100, 32, 32, LW_TOP);
     ExpectScreen(screen, want);
     EXPECT_EQ(GetRGB(screen, 116, 116), PictureColour(577, LW_TOP + 151));
+}
+
+// The edges alone leave the inside as it was; the inside alone leaves the edges.
+TEST_F(NameTagDraw, PartsOfAFrame) {
+    const SDL_Rect where = {50, 60, 100, 40};
+    EXPECT_EQ(DrawBoxFrame(picture, SDL_TRUE, where, BOX_FRAME_EDGES, screen), 0);
+    std::vector<Uint32> want = BackgroundScreen();
+    PaintFrame(&want, 50, 60, 100, 40, 0);
+    for (int y = 60 + 16; y < 60 + 40 - 16; y++) {
+        for (int x = 50 + 16; x < 50 + 100 - 16; x++) {
+            want[y * SCREEN_W + x] = BACKGROUND;
+        }
+    }
+    ExpectScreen(screen, want);
+
+    FillRGB(screen, SDL_Rect{0, 0, (Uint16)SCREEN_W, (Uint16)SCREEN_H}, BACKGROUND);
+    EXPECT_EQ(DrawBoxFrame(picture, SDL_TRUE, where, BOX_FRAME_INSIDE, screen), 0);
+    std::vector<Uint32> inside = BackgroundScreen();
+    for (int y = 60 + 16; y < 60 + 40 - 16; y++) {
+        for (int x = 50 + 16; x < 50 + 100 - 16; x++) {
+            inside[y * SCREEN_W + x] = PictureColour(x - 50, y - 60);
+        }
+    }
+    ExpectScreen(screen, inside);
+}
+
+// A picture with alpha: opaque but for the pixels set here.
+SDL_Surface* MakeAlphaPicture(const std::vector<std::pair<int, int>>& translucent) {
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, BOX_PICTURE_W, BOX_PICTURE_H, 32,
+                                          0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+    for (int y = 0; y < BOX_PICTURE_H; y++) {
+        Uint32* row = (Uint32*)((Uint8*)s->pixels + y * s->pitch);
+        for (int x = 0; x < BOX_PICTURE_W; x++) {
+            row[x] = 0xFF000000u | PictureColour(x, y);
+        }
+    }
+    for (const auto& [x, y] : translucent) {
+        Uint32* row = (Uint32*)((Uint8*)s->pixels + y * s->pitch);
+        row[x] = 0x80000000u | PictureColour(x, y);
+    }
+    return s;
+}
+
+// Which pixels of the picture a frame's inside takes: from (16, 16) of the world's frame, as far
+// as the frame's inside reaches, at most the first run (560 x 134).
+TEST(BoxFrameInsideOpaque, LooksAtThePixelsTheInsideTakes) {
+    EnsureVideo();
+    SDL_Surface* plain = MakePositionPicture();
+    EXPECT_TRUE(BoxFrameInsideOpaque(plain, SDL_TRUE, 100, 100));
+    EXPECT_FALSE(BoxFrameInsideOpaque(nullptr, SDL_TRUE, 100, 100));
+    SDL_SetColorKey(plain, SDL_SRCCOLORKEY, 0);
+    EXPECT_FALSE(BoxFrameInsideOpaque(plain, SDL_TRUE, 100, 100));
+    SDL_FreeSurface(plain);
+
+    const struct {
+        int x, y;  // the one translucent pixel
+        bool isDW; // the frame looked at
+        int w, h;  // its size
+        bool opaque;
+    } kCases[] = {
+        {100, 167 + 50, false, 200, 100, false}, // in the light world's inside
+        {100, 167 + 50, true, 200, 100, true},   // the dark world's frame is above it
+        {15, 20, true, 200, 100, true},          // an edge, not the inside
+        {16, 16, true, 200, 100, false},         // the inside's first pixel
+        {16 + 168, 16, true, 200, 100, true},    // right of a 168-pixel inside
+        {16 + 168, 16, true, 201, 100, false},   // the last column of a 169-pixel one
+        {16, 16 + 133, true, 100, 1000, false},  // the last row of the first run down
+        {16, 16 + 134, true, 100, 1000, true},   // the edge row, below the run
+        {575, 20, true, 640, 100, false},        // the last column of the first run across
+        {576, 20, true, 640, 100, true},         // the edge column
+    };
+    for (const auto& c : kCases) {
+        SDL_Surface* s = MakeAlphaPicture({{c.x, c.y}});
+        EXPECT_EQ(BoxFrameInsideOpaque(s, c.isDW ? SDL_TRUE : SDL_FALSE, c.w, c.h),
+                  c.opaque ? SDL_TRUE : SDL_FALSE)
+            << c.x << ", " << c.y << " in " << c.w << " x " << c.h;
+        SDL_FreeSurface(s);
+    }
+    // A picture too small for the inside does not hold it.
+    SDL_Surface* small = SDL_CreateRGBSurface(SDL_SWSURFACE, 100, 100, 32, 0x00FF0000, 0x0000FF00,
+                                              0x000000FF, 0xFF000000);
+    EXPECT_FALSE(BoxFrameInsideOpaque(small, SDL_TRUE, 200, 50));
+    SDL_FreeSurface(small);
 }
 
 } // namespace
