@@ -16,6 +16,8 @@ enum {
 static constexpr Uint8 bandRGB[3] = {0x78, 0x10, 0x14};
 static constexpr Uint8 edgeRGB[3] = {0xE0, 0x48, 0x40};
 
+static Uint32 latin1FromUtf8(const char* in, Uint32 len, char* out, Uint32 capacity);
+
 void InitErrorBand(ErrorBand* band) {
     band->len = 0;
     band->lines = 0;
@@ -40,11 +42,13 @@ void ShowErrorBand(ErrorBand* band, String line) {
             break;
         }
     }
+    char latin1[ERROR_BAND_READ] = {};
+    const Uint32 len = latin1FromUtf8(line.data + start, end - start, latin1, sizeof(latin1));
     // One page of the band's size: the first lines, whole, whatever does not fit.
     char text[ERROR_BAND_CAPACITY] = {};
     TextPage page = {0, 0};
     WrapOutput out = {text, (Uint32)sizeof(text), 0, &page, 1, 0};
-    WrapText(String{line.data + start, end - start}, ERROR_BAND_COLUMNS, ERROR_BAND_LINES, &out);
+    WrapText(String{latin1, len}, ERROR_BAND_COLUMNS, ERROR_BAND_LINES, &out);
     if (out.pagesLen < 1 || page.len == 0) {
         return;
     }
@@ -97,4 +101,32 @@ int DrawErrorBand(const ErrorBand* band, Fonts* fnt, SDL_Surface* screen) {
     const int text = DrawText(String{band->text, band->len}, fnt, screen, FONT_MAIN_DW,
                               Vec2{0.0f, (float)ERROR_BAND_PADDING});
     return err != 0 ? err : text;
+}
+
+// The characters of in as the font's Latin-1, as many as capacity holds; their count.
+static Uint32 latin1FromUtf8(const char* in, Uint32 len, char* out, Uint32 capacity) {
+    Uint32 n = 0;
+    Uint32 i = 0;
+    while (i < len && n < capacity) {
+        const unsigned char c = (unsigned char)in[i];
+        const Uint32 extra = c >= 0xC2 && c <= 0xDF   ? 1
+                             : c >= 0xE0 && c <= 0xEF ? 2
+                             : c >= 0xF0 && c <= 0xF4 ? 3
+                                                      : 0;
+        Uint32 k = 1;
+        while (k <= extra && i + k < len && ((unsigned char)in[i + k] & 0xC0) == 0x80) {
+            k++;
+        }
+        if (extra == 0 || k <= extra) {
+            out[n] = (char)c; // ASCII, or a byte that starts no whole sequence
+            i++;
+        } else {
+            // Two bytes reach U+07FF: those up to U+00FF are Latin-1; longer sequences never are.
+            const Uint32 code = ((Uint32)(c & 0x1F) << 6) | ((unsigned char)in[i + 1] & 0x3Fu);
+            out[n] = extra == 1 && code <= 0xFF ? (char)code : '?';
+            i += extra + 1;
+        }
+        n++;
+    }
+    return n;
 }

@@ -13,6 +13,7 @@ enum {
     ERROR_BAND_LINES = 2,    // lines of text at most; what does not fit is cut
     ERROR_BAND_PADDING = 6,  // band above the first line's cells and below the last one's
     ERROR_BAND_EDGE = 2,     // the band's lighter bottom rows, within ERROR_BAND_PADDING
+    ERROR_BAND_READ = 1024,  // characters of a line looked at: far more than two lines show
     // The text shown: the lines and the line feeds between them.
     ERROR_BAND_CAPACITY = ERROR_BAND_LINES * (ERROR_BAND_COLUMNS + 1),
 };
@@ -28,8 +29,10 @@ typedef struct ErrorBand {
 void InitErrorBand(ErrorBand* band);
 // Shows an error line from the frame in which it is called (frame 1) to frame ERROR_BAND_FRAMES:
 // its first line (up to a line feed), the path before its first ": " replaced by the file's base
-// name, wrapped at spaces to ERROR_BAND_COLUMNS columns and cut after ERROR_BAND_LINES lines. A
-// band already showing is replaced. An empty line changes nothing.
+// name, turned from UTF-8, as the console has it, into the font's Latin-1 (a character beyond it
+// shows as "?", a byte that is not UTF-8 as itself), wrapped at spaces to ERROR_BAND_COLUMNS
+// columns and cut after ERROR_BAND_LINES lines; only its first ERROR_BAND_READ characters are
+// looked at. A band already showing is replaced. An empty line changes nothing.
 void ShowErrorBand(ErrorBand* band, String line);
 // A key was pressed: a band shown in an earlier frame goes. The press that showed it, in the
 // frame it was shown, does not take it away.

@@ -105,6 +105,13 @@ const LineCase kLines[] = {
     {"LaterPathsStay", "rooms/hall.tmx: to: no object in \"rooms/yard.tmj\"",
      "hall.tmx: to: no object in\n\"rooms/yard.tmj\"", 2},
     {"FirstLineOnly", "hall.tmx: bad\nmore", "hall.tmx: bad", 1},
+    // The console's UTF-8 in the font's Latin-1.
+    {"Utf8BecomesLatin1", "/r/h\xC3\xA4ll.tmx: object \"T\xC3\xBCr\xC3\x9F\" \xC2\xA0!",
+     "h\xE4ll.tmx: object \"T\xFCr\xDF\" \xA0!", 1},
+    {"BeyondLatin1IsAQuestionMark", "a.tmx: \xE2\x82\xAC \xC4\x80 \xF0\x9F\x98\x80 end",
+     "a.tmx: ? ? ? end", 1},
+    {"BytesThatAreNotUtf8StayAsTheyAre", "a.tmx: \xFC \xC3 x \xE2\x82 y \x80",
+     "a.tmx: \xFC \xC3 x \xE2\x82 y \x80", 1},
     // 9 + 31 = 40 fits a line; the next word goes to the second.
     {"WrapsAt40", "hall.tmx: " + std::string(30, 'a') + " bbb",
      "hall.tmx: " + std::string(30, 'a') + "\nbbb", 2},
