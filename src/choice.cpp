@@ -157,7 +157,7 @@ SDL_Rect ChoiceBoxRect(const Choice* c) {
         longest = len > longest ? len : longest;
     }
     const int lines = c->optionsLen > 1 ? c->optionsLen : 1;
-    // The last cell of a line is a pixel wider than the advance, and so is a column of lines.
+    // A line's last cell reaches a pixel past the advance; the last line's cells are 33 high.
     const int w = 2 * CHOICE_PADDING_X + CHOICE_CURSOR_ADVANCE +
                   (longest - 1) * TEXT_CHAR_SPACING_DEFAULT + TEXT_CHAR_WIDTH;
     const int h = 2 * CHOICE_PADDING_Y + (lines - 1) * TEXT_LINE_SPACING_DEFAULT + TEXT_CHAR_HEIGHT;
@@ -217,6 +217,9 @@ static Uint32 textLength(String text) {
 // drawing it over the picture below would. SDL_FALSE when it cannot be kept.
 static SDL_bool composeInside(Choice* c, SDL_Surface* boxPicture, SDL_bool isDW, Fonts* fnt,
                               SDL_Surface* screen) {
+    if (screen == NULL) {
+        return SDL_FALSE;
+    }
     const SDL_PixelFormat* f = screen->format;
     SDL_Surface* inside = c->inside;
     const bool fits = inside != NULL && inside->format->BitsPerPixel == f->BitsPerPixel &&

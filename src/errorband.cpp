@@ -87,8 +87,12 @@ SDL_Rect ErrorBandRect(const ErrorBand* band) {
 }
 
 int DrawErrorBand(const ErrorBand* band, Fonts* fnt, SDL_Surface* screen) {
-    if (band->framesLeft <= 0 || screen == NULL) {
+    if (band->framesLeft <= 0) {
         return 0;
+    }
+    if (screen == NULL) {
+        SDL_SetError("DrawErrorBand: no surface to draw into");
+        return -1;
     }
     SDL_Rect rect = ErrorBandRect(band);
     SDL_Rect edge = {rect.x, (Sint16)(rect.y + rect.h - ERROR_BAND_EDGE), rect.w,

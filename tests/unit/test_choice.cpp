@@ -526,6 +526,13 @@ INSTANTIATE_TEST_SUITE_P(Worlds, ChoiceWorld,
                              return std::string(info.param.name);
                          });
 
+TEST_F(ChoiceDraw, NoScreenIsAFailure) {
+    Open(kLongest);
+    UpdateChoice(&c, VKEY_CANCEL, &status);
+    EXPECT_NE(DrawChoice(&c, picture, SDL_TRUE, &fonts, nullptr), 0);
+    EXPECT_EQ(c.inside, nullptr);
+}
+
 TEST_F(ChoiceDraw, ClosedOrAnsweredDrawsNothing) {
     EXPECT_EQ(Draw(true), 0);
     Open({"Yes", "No"});

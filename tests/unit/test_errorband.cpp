@@ -199,4 +199,10 @@ TEST_F(ErrorBandDraw, HiddenBandDrawsNothing) {
     ExpectScreen(screen, BackgroundScreen());
 }
 
+TEST_F(ErrorBandDraw, NoScreenIsAFailure) {
+    Show(&band, "x");
+    EXPECT_EQ(DrawErrorBand(&band, &fonts, nullptr), -1);
+    EXPECT_TRUE(ErrorBandShowing(&band));
+}
+
 } // namespace
