@@ -144,7 +144,8 @@ bench: deps
 	@./tools/install-deps.sh libbenchmark-dev valgrind xvfb
 	$(call LUA_SOURCE,$(BENCH_BUILD))
 	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS) -DQUENDRAVIL_BENCH=ON -DQUENDRAVIL_TESTS=OFF
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quendravil quendravil_bench quendravil_bench_doors
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quendravil quendravil_bench quendravil_bench_doors \
+		quendravil_bench_dialogue
 	./bench/run.sh $(BENCH_BUILD)
 
 # The browser build's benchmark (bench/web_bench.mjs): the frame in Chromium against the native
@@ -211,6 +212,8 @@ golden: build
 	QUENDRAVIL_GOLDEN_UPDATE=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./$(BUILD)/tests/test_golden
 	QUENDRAVIL_GOLDEN_UPDATE=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
 		./$(BUILD)/tests/test_adventure_walk
+	QUENDRAVIL_GOLDEN_UPDATE=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+		./$(BUILD)/tests/test_dialogue_frames
 
 # Git's commit-msg hook, tools/commit-msg, as a link in the repository's hooks folder (in a
 # worktree, the folder all worktrees of the repository share). Other hooks are left alone, a

@@ -25,3 +25,5 @@ done
 DISPLAY=":$num" SDL_AUDIODRIVER=dummy QUENDRAVIL_BENCH_XPID="$xpid" "$bench" "$@"
 # Room changes through doors, under SDL's dummy video.
 "$(dirname "$bench")/quendravil_bench_doors"
+# The dialogue's frames under callgrind, under SDL's dummy video.
+"$(dirname "$bench")/quendravil_bench_dialogue"

@@ -9,13 +9,6 @@
 #include "statusflag.h"
 #include "utils.h"
 
-enum {
-    TEXTBOX_WIDTH = 593,  // one frame of the box picture
-    TEXTBOX_HEIGHT = 167, // one frame; the light-world frame sits below the dark-world one
-    TEXTBOX_X = 24,       // the frame's top-left corner on the overlay screen
-    TEXTBOX_Y = 312,
-};
-
 // Shown when an object has no messages, or when an index points outside the dialogue table.
 static constexpr String errorMsg = {"You FUCKED up the room messages\nIDIOT", 37};
 static constexpr Vec2 textStart = {58.0f, 340.0f};
@@ -69,15 +62,18 @@ int DrawTextbox(Textbox* tb, RoomMessage* msgs, SDL_bool isDW, Fonts* fnt, SDL_S
         return 0;
     }
     String msgSlice = CurrentMessage(tb, msgs).msg;
+    msgSlice.len = tb->charsDrawn;
+    return DrawTextboxPage(tb->graphic, msgSlice, isDW, fnt, screen);
+}
 
+int DrawTextboxPage(SDL_Surface* graphic, String text, SDL_bool isDW, Fonts* fnt,
+                    SDL_Surface* screen) {
     const FontType font = isDW ? FONT_MAIN_DW : FONT_MAIN_LW;
     const int tbrecty = isDW ? 0 : TEXTBOX_HEIGHT;
     SDL_Rect tbrect = {0, (Sint16)tbrecty, (Uint16)TEXTBOX_WIDTH, (Uint16)TEXTBOX_HEIGHT};
     // Without its picture the box still shows its text.
-    BlitSurfaceCoords(tb->graphic, &tbrect, screen, Vec2{(float)TEXTBOX_X, (float)TEXTBOX_Y});
-
-    msgSlice.len = tb->charsDrawn;
-    return DrawText(msgSlice, fnt, screen, font, textStart);
+    BlitSurfaceCoords(graphic, &tbrect, screen, Vec2{(float)TEXTBOX_X, (float)TEXTBOX_Y});
+    return DrawText(text, fnt, screen, font, textStart);
 }
 
 // The fallback text has no successor, so its box closes once it has been read.

@@ -6,6 +6,13 @@
 #include "room.h"
 #include "textdraw.h"
 
+enum {
+    TEXTBOX_WIDTH = 593,  // one frame of the box picture
+    TEXTBOX_HEIGHT = 167, // one frame; the light-world frame sits below the dark-world one
+    TEXTBOX_X = 24,       // the frame's top-left corner on the overlay screen
+    TEXTBOX_Y = 312,
+};
+
 typedef struct Textbox {
     SDL_Surface* graphic;    // two 593 x 167 frames stacked: dark world on top
     unsigned int charsDrawn; // bytes of the current message revealed so far
@@ -19,3 +26,7 @@ int InitTextbox(Textbox* tb);
 void UpdateTextbox(Textbox* tb, RoomMessage* msgs, Uint32 vPad, Uint32* status);
 // Draws the frame of the world mode and the revealed text; 0 when closed.
 int DrawTextbox(Textbox* tb, RoomMessage* msgs, SDL_bool isDW, Fonts* fnt, SDL_Surface* screen);
+// The open box with text in it, as DrawTextbox draws it: the world mode's frame of graphic, then
+// text at the box's text position; the text drawing's result.
+int DrawTextboxPage(SDL_Surface* graphic, String text, SDL_bool isDW, Fonts* fnt,
+                    SDL_Surface* screen);
