@@ -4,6 +4,7 @@
 // Counts go on past the room's capacities, so that the one error line gives the total.
 #include "roombuild.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -86,6 +87,8 @@ typedef struct ObjectClass {
     ClassBuilder build;
 } ObjectClass;
 
+static const ObjectClass* findClass(const std::string& name);
+
 static const ObjectClass OBJECT_CLASSES[] = {
     {"wall", addWall},     {"slope", addSlope}, {"interactable", addInteractable},
     {"player", addPlayer}, {"door", addDoor},
@@ -105,10 +108,7 @@ int BuildMapRoom(const MapDesc* map, WorldRoom* out, int requirePlayer,
         }
         for (const MapObject& o : layer.objects) {
             Where w = {&map->file, MapObjectPlace(o.id, o.name, layer.name), report, false};
-            const ObjectClass* found = NULL;
-            for (const ObjectClass& c : OBJECT_CLASSES) {
-                found = o.cls == c.name ? &c : found;
-            }
+            const ObjectClass* found = findClass(o.cls);
             // A tile object without a class is still drawn, and drawing cannot turn it.
             if (o.rotation != 0.0f && (!o.cls.empty() || o.gid != 0)) {
                 char angle[32] = "";
@@ -456,6 +456,14 @@ static int addEntity(Builder* b, EntityKind kind, const MapObject* o, int slot, 
     SetEntityName(e, o->name.c_str());
     out->entitiesLen++;
     return out->entitiesLen - 1;
+}
+
+// The table's entry for a class, or NULL.
+static const ObjectClass* findClass(const std::string& name) {
+    const ObjectClass* end = OBJECT_CLASSES + sizeof(OBJECT_CLASSES) / sizeof(OBJECT_CLASSES[0]);
+    const ObjectClass* found =
+        std::find_if(OBJECT_CLASSES, end, [&name](const ObjectClass& c) { return name == c.name; });
+    return found != end ? found : NULL;
 }
 
 // The classes the table knows, for the line about one it does not: "a, b and c".

@@ -93,7 +93,8 @@ int DrawScene(Scene* scene, Player* player, Room* room, Uint32 status, SDL_Surfa
     WorldRoom* here = SceneRoom(scene);
     const Camera camera = scene->camera;
     // The frame keeps the last result recorded.
-    int err = OpenRoomView(room->size, camera, screen);
+    int err = 0;
+    err = OpenRoomView(room->size, camera, screen);
     err = DrawRoomPictures(&here->pictures, 0, camera, scene->framesDrawn, screen);
 
     // The movers by where their feet are; today the player is the only one.

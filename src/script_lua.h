@@ -3,7 +3,7 @@
 // no frame that a Lua error can cross holds a C++ object with a destructor.
 #pragma once
 
-#include "lua.hpp"
+#include <lua.hpp>
 
 #include "script.h"
 
