@@ -163,7 +163,8 @@ def check_relative_map(prefix):
     rooms = Path(prefix) / "share/quendravil/res/rooms"
     r = subprocess.run([str(Path(prefix) / "bin/quendravil"), "--check", "classroom.tmj"],
                        cwd=rooms, capture_output=True, text=True, timeout=60)
-    expected = f"{rooms}/classroom.tmj: 0 errors, 0 warnings\n"
+    # The path as given: the game stays in the caller's folder.
+    expected = "classroom.tmj: 0 errors, 0 warnings\n"
     assert (r.returncode, r.stdout, r.stderr) == (0, expected, ""), (r.returncode, r.stdout,
                                                                      r.stderr)
 
