@@ -33,7 +33,9 @@ static bool findExeFolder(char* exeDir, size_t cap);
 // The desktop loop; the browser runs the frames itself (webFrame).
 [[maybe_unused]] static int runGame(int argc, char** argv);
 static bool takeCommandLine(GameState* state, int argc, char** argv, int* exitCode);
+#ifndef __EMSCRIPTEN__
 static bool findData(void);
+#endif
 static bool startGame(GameState* state, int* err);
 static void endGame(GameState* state);
 
@@ -317,10 +319,13 @@ static bool takeCommandLine(GameState* state, int argc, char** argv, int* exitCo
     CliOptions opts = {};
     ParseCommandLine(argc, argv, &opts);
     *exitCode = AnswerCommandLine(&opts, stdout, stderr);
+#ifndef __EMSCRIPTEN__
+    // The browser's data is its packed root, which is its working directory.
     if ((opts.action == CLI_CHECK || opts.action == CLI_PLAY) && !findData()) {
         *exitCode = CLI_EXIT_USAGE;
         return false;
     }
+#endif
     if (opts.action == CLI_CHECK) {
         *exitCode = CheckMapCommand(opts.map, stdout, stderr);
     }
@@ -337,12 +342,10 @@ static bool takeCommandLine(GameState* state, int argc, char** argv, int* exitCo
 // The engine's pictures: in the working directory when it holds them, as the game always read
 // them, otherwise beside the executable (the build folder, the unpacked zip) or in an installed
 // prefix's data folder; a map's path stays relative to the working directory wherever the data
-// lies, so the game never moves. The browser's packed root is its working directory. False,
-// with the line that says where they were looked for, when no folder holds them.
+// lies, so the game never moves. False, with the line that says where they were looked for,
+// when no folder holds them.
+#ifndef __EMSCRIPTEN__
 static bool findData(void) {
-#ifdef __EMSCRIPTEN__
-    return true;
-#else
     static DataDirSearch search; // large, and needed once
     static char cwd[DATADIR_CAPACITY];
     static char exeDir[DATADIR_CAPACITY];
@@ -361,8 +364,8 @@ static bool findData(void) {
     }
     SetDataRoot(root);
     return true;
-#endif
 }
+#endif
 
 // SDL and the game's start-up; false, with everything released and *err the exit code, when
 // there is nothing a frame could draw into.
