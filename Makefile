@@ -28,7 +28,7 @@ WINDOWS_BUILD     ?= build-windows
 PKGS_WEB      := emscripten node-acorn dpkg-dev nlohmann-json3-dev
 PKGS_WEB_TEST := chromium
 
-.PHONY: new-game site zip hooks screenshots golden all run adventure test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci web web-test-build serve-web web-test deps-web bench-web screenshot-web windows windows-test
+.PHONY: new-game game-build site zip hooks screenshots golden all run adventure test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci web web-test-build serve-web web-test deps-web bench-web screenshot-web windows windows-test
 
 all: build
 
@@ -147,14 +147,20 @@ GAMES ?= build-games
 new-game:
 	@python3 tools/games/new-game.py $(CURDIR) "$(DIR)"
 
+# The Linux game alone, without the tests, for the check that site and zip run first.
+game-build: deps
+	$(call LUA_SOURCE,$(BUILD))
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target quendravil
+
 # The engine of the site: the browser build linked without packed files (web/web.cmake).
-site: build web
+site: game-build web
 	@[ -n "$(GAME)" ] || { echo "make site: name the game's folder: make site GAME=DIR" >&2; exit 2; }
 	$(WEB_ENV) cmake --build $(WEB_CMAKE) -j $(JOBS) --target quendravil_engine
 	python3 tools/games/make-site.py $(CURDIR) "$(GAME)" ./$(BUILD)/quendravil \
 		$(WEB_CMAKE)/engine $(WEB) $(GAMES)
 
-zip: build windows
+zip: game-build windows
 	@[ -n "$(GAME)" ] || { echo "make zip: name the game's folder: make zip GAME=DIR" >&2; exit 2; }
 	python3 tools/games/make-zip.py $(CURDIR) "$(GAME)" ./$(BUILD)/quendravil $(WINDOWS_BUILD) \
 		$(GAMES)
