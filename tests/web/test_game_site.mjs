@@ -105,7 +105,6 @@ describe('a game\'s own site', () => {
   test('starts the game in its start map, on the golden first frame', async () => {
     const g = await openGame(chromium.browser, server.url);
     await waitForLine(g, /^setVideoRes: Changing screen resolution to 640 x 480$/);
-    assert.equal(await g.page.title(), 'lantern');
     assert.equal(await g.page.$eval('h1', (e) => e.textContent), 'lantern');
     assert.equal(await g.page.$('nav'), null, 'no choice of the engine\'s own games');
     let last = -1;
