@@ -28,7 +28,7 @@ WINDOWS_BUILD     ?= build-windows
 PKGS_WEB      := emscripten node-acorn dpkg-dev nlohmann-json3-dev
 PKGS_WEB_TEST := chromium
 
-.PHONY: new-game game-build site zip hooks screenshots golden all run adventure test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci web web-test-build serve-web web-test deps-web bench-web screenshot-web windows windows-test
+.PHONY: new-game game-named game-build site zip hooks screenshots golden all run adventure test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci web web-test-build serve-web web-test deps-web bench-web screenshot-web windows windows-test
 
 all: build
 
@@ -110,7 +110,8 @@ web: deps-web $(WEB_CMAKE)/CMakeCache.txt
 	$(call LUA_SOURCE,$(WEB_CMAKE))
 	$(WEB_ENV) cmake --build $(WEB_CMAKE) -j $(JOBS) --target quendravil
 
-# The site, the test build, the engine of a game's own site and the tests' own packages (puppeteer-core, pinned by the lockfile).
+# The site, the test build, the engine of a game's own site and the tests' own packages
+# (puppeteer-core, pinned by the lockfile).
 web-test-build: web
 	@./tools/install-deps.sh $(PKGS_WEB_TEST)
 	@command -v npm >/dev/null 2>&1 || ./tools/install-deps.sh npm
@@ -153,15 +154,18 @@ game-build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS) --target quendravil
 
+# Before anything is built: a game's folder must be named.
+game-named:
+	@[ -n "$(GAME)" ] || { echo "make site, make zip: name the game's folder: GAME=DIR" >&2; \
+		exit 2; }
+
 # The engine of the site: the browser build linked without packed files (web/web.cmake).
-site: game-build web
-	@[ -n "$(GAME)" ] || { echo "make site: name the game's folder: make site GAME=DIR" >&2; exit 2; }
+site: game-named game-build web
 	$(WEB_ENV) cmake --build $(WEB_CMAKE) -j $(JOBS) --target quendravil_engine
 	python3 tools/games/make-site.py $(CURDIR) "$(GAME)" ./$(BUILD)/quendravil \
 		$(WEB_CMAKE)/engine $(WEB) $(GAMES)
 
-zip: game-build windows
-	@[ -n "$(GAME)" ] || { echo "make zip: name the game's folder: make zip GAME=DIR" >&2; exit 2; }
+zip: game-named game-build windows
 	python3 tools/games/make-zip.py $(CURDIR) "$(GAME)" ./$(BUILD)/quendravil $(WINDOWS_BUILD) \
 		$(GAMES)
 
