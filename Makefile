@@ -28,7 +28,7 @@ WINDOWS_BUILD     ?= build-windows
 PKGS_WEB      := emscripten node-acorn dpkg-dev nlohmann-json3-dev
 PKGS_WEB_TEST := chromium
 
-.PHONY: hooks screenshots golden all run adventure test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci web web-test-build serve-web web-test deps-web bench-web screenshot-web windows windows-test
+.PHONY: new-game game-named game-build site zip hooks screenshots golden all run adventure test build deps deps-test unit e2e asan-test format format-check cppcheck hygiene clean assets bench fuzz fuzz-ci web web-test-build serve-web web-test deps-web bench-web screenshot-web windows windows-test
 
 all: build
 
@@ -110,11 +110,12 @@ web: deps-web $(WEB_CMAKE)/CMakeCache.txt
 	$(call LUA_SOURCE,$(WEB_CMAKE))
 	$(WEB_ENV) cmake --build $(WEB_CMAKE) -j $(JOBS) --target quendravil
 
-# The site, the test build and the tests' own packages (puppeteer-core, pinned by the lockfile).
+# The site, the test build, the engine of a game's own site and the tests' own packages
+# (puppeteer-core, pinned by the lockfile).
 web-test-build: web
 	@./tools/install-deps.sh $(PKGS_WEB_TEST)
 	@command -v npm >/dev/null 2>&1 || ./tools/install-deps.sh npm
-	$(WEB_ENV) cmake --build $(WEB_CMAKE) -j $(JOBS) --target quendravil_webtest
+	$(WEB_ENV) cmake --build $(WEB_CMAKE) -j $(JOBS) --target quendravil_webtest quendravil_engine
 	cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || \
 		npm ci --no-audit --no-fund; }
 
@@ -135,6 +136,38 @@ windows:
 
 windows-test: deps-test build windows
 	cd $(BUILD) && QUENDRAVIL_REQUIRE_BUILDS=1 ctest --output-on-failure -L windows
+
+# A game of your own: `make new-game DIR=...` copies the template game (res/template/: two rooms,
+# a door, a sign, and the Tiled project with its object types) into a new folder. A game is a
+# folder whose start map is start.tmx or start.tmj; `make site GAME=DIR` builds its static site
+# in build-games/NAME/site/ and `make zip GAME=DIR` its Windows zip,
+# build-games/NAME/NAME-windows.zip, NAME being the folder's name. Both check the game first
+# (the Linux build's --check) and stop on an error; the same game gives the same files.
+GAMES ?= build-games
+
+new-game:
+	@python3 tools/games/new-game.py $(CURDIR) "$(DIR)"
+
+# The Linux game alone, without the tests, for the check that site and zip run first.
+game-build: deps
+	$(call LUA_SOURCE,$(BUILD))
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target quendravil
+
+# Before anything is built: a game's folder must be named.
+game-named:
+	@[ -n "$(GAME)" ] || { echo "make site, make zip: name the game's folder: GAME=DIR" >&2; \
+		exit 2; }
+
+# The engine of the site: the browser build linked without packed files (web/web.cmake).
+site: game-named game-build web
+	$(WEB_ENV) cmake --build $(WEB_CMAKE) -j $(JOBS) --target quendravil_engine
+	python3 tools/games/make-site.py $(CURDIR) "$(GAME)" ./$(BUILD)/quendravil \
+		$(WEB_CMAKE)/engine $(WEB) $(GAMES)
+
+zip: game-named game-build windows
+	python3 tools/games/make-zip.py $(CURDIR) "$(GAME)" ./$(BUILD)/quendravil $(WINDOWS_BUILD) \
+		$(GAMES)
 
 # The frame benchmark (bench/): frame time against the memory floor at every window size,
 # instructions per frame under callgrind and the running game's CPU, in a private Xvfb display.
@@ -203,7 +236,7 @@ cppcheck:
 hygiene: format-check cppcheck
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(WEB) $(WEB_CMAKE) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN) $(WEB) $(WEB_CMAKE) $(WINDOWS_BUILD) $(GAMES)
 
 # Rewrites the golden frames under tests/golden/ from the current build: only after a change
 # that is meant to alter what the game draws (new pictures, a new look), never to make a
@@ -214,6 +247,8 @@ golden: build
 		./$(BUILD)/tests/test_adventure_walk
 	QUENDRAVIL_GOLDEN_UPDATE=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
 		./$(BUILD)/tests/test_dialogue_frames
+	QUENDRAVIL_GOLDEN_UPDATE=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+		./$(BUILD)/tests/test_template_game
 
 # Git's commit-msg hook, tools/commit-msg, as a link in the repository's hooks folder (in a
 # worktree, the folder all worktrees of the repository share). Other hooks are left alone, a

@@ -1,23 +1,41 @@
-// Program entry: reads the command line, starts SDL, owns the one game-state record, runs the
-// frame loop until the quit flag is raised, and reports any failed step on standard error.
+// Program entry: reads the command line, finds the engine's data, starts SDL, owns the one
+// game-state record, runs the frame loop until the quit flag is raised, and reports any failed
+// step on standard error.
 #include "main.h"
 
 #include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
 
 #include <SDL.h>
 
 #include "bitflag.h"
 #include "cli.h"
+#include "datadir.h"
 #include "game.h"
+#include "installdirs.h"
+#include "pictures.h"
 #include "statusflag.h"
 
 enum : Uint32 {
-    SDL_INIT_ALL_SUBSYSTEMS = 0x0000FFFF, // every subsystem, without SDL's event thread
+    // Every subsystem but audio, without SDL's event thread: the game has no sound, and starting
+    // the audio on a machine without a sound device only fills the console with its failures.
+    // A game with sound starts SDL_INIT_AUDIO as well.
+    SDL_INIT_GAME_SUBSYSTEMS = 0x0000FFFF & ~(Uint32)SDL_INIT_AUDIO,
 };
 
+// Where the executable lies, which each platform finds its own way: its folder into exeDir,
+// false when it cannot be known. The browser has none: its data is its packed root.
+#ifndef __EMSCRIPTEN__
+static bool findExeFolder(char* exeDir, size_t cap);
+#endif
 // The desktop loop; the browser runs the frames itself (webFrame).
 [[maybe_unused]] static int runGame(int argc, char** argv);
 static bool takeCommandLine(GameState* state, int argc, char** argv, int* exitCode);
+#ifndef __EMSCRIPTEN__
+static bool findData(void);
+#endif
 static bool startGame(GameState* state, int* err);
 static void endGame(GameState* state);
 
@@ -47,7 +65,6 @@ static wchar_t keptErrorsPath[MAX_PATH + 1];
 static void setUpConsole(void);
 static bool reopenStream(FILE* stream, int fd, const wchar_t* path, const wchar_t* mode);
 static bool argumentsFromCommandLine(std::vector<std::string>* args);
-static void workFromExeFolder(void);
 static void showKeptErrors(int err);
 
 // The process's own command line, not lpCmdLine: it is taken whole in UTF-16, so that a path
@@ -61,7 +78,6 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
     std::vector<std::string> args;
     int err = WIN_EXIT_USAGE;
     if (argumentsFromCommandLine(&args)) {
-        workFromExeFolder();
         std::vector<char*> argv(args.size() + 1, NULL);
         for (size_t i = 0; i < args.size(); i++) {
             argv[i] = args[i].data();
@@ -135,7 +151,7 @@ static bool toAnsi(const wchar_t* text, std::string* out) {
 
 // The game's arguments in the ANSI code page, which its file functions take; every argument
 // that is not an option is a map's path, made absolute against the folder the game was started
-// in before the game moves to its own.
+// in, so that its lines name the map wherever the game was started from.
 static bool argumentsFromCommandLine(std::vector<std::string>* args) {
     int argc = 0;
     wchar_t** argvW = CommandLineToArgvW(GetCommandLineW(), &argc);
@@ -171,19 +187,25 @@ static bool argumentsFromCommandLine(std::vector<std::string>* args) {
     return ok;
 }
 
-// The game reads its pictures relative to the working folder, which is the exe's own folder
-// wherever the game was started from or the map lies.
-static void workFromExeFolder(void) {
+// The exe's own folder, where the unpacked zip keeps the engine's data; a folder that the ANSI
+// code page cannot hold is not searched.
+static bool findExeFolder(char* exeDir, size_t cap) {
     wchar_t exe[MAX_PATH + 1] = {0};
     DWORD n = GetModuleFileNameW(NULL, exe, MAX_PATH + 1);
     if (n == 0 || n > MAX_PATH) {
-        return;
+        return false;
     }
     wchar_t* slash = wcsrchr(exe, L'\\');
-    if (slash != NULL) {
-        *slash = L'\0';
-        SetCurrentDirectoryW(exe);
+    if (slash == NULL) {
+        return false;
     }
+    *slash = L'\0';
+    std::string ansi;
+    if (!toAnsi(exe, &ansi) || ansi.size() + 1 > cap) {
+        return false;
+    }
+    memcpy(exeDir, ansi.c_str(), ansi.size() + 1);
+    return true;
 }
 
 // After a failed start from Explorer: the error lines, which no console showed, in a message
@@ -243,6 +265,26 @@ int main(int argc, char** argv) {
     return 0;
 }
 #else
+#include <climits>
+
+// The executable's folder from /proc/self/exe, symbolic links resolved: the build folder, or an
+// installed prefix's libexec/quendravil/.
+static bool findExeFolder(char* exeDir, size_t cap) {
+    char exe[PATH_MAX] = {0};
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    if (n <= 0 || (size_t)n >= sizeof(exe) - 1) {
+        return false;
+    }
+    exe[n] = '\0';
+    char* slash = strrchr(exe, '/');
+    if (slash == NULL || (size_t)(slash - exe) + 1 > cap) {
+        return false;
+    }
+    *slash = '\0';
+    snprintf(exeDir, cap, "%s", exe[0] != '\0' ? exe : "/");
+    return true;
+}
+
 int main(int argc, char** argv) {
     // Each line reaches a pipe or a file when it is printed, not when a buffer fills.
     setvbuf(stdout, NULL, _IOLBF, BUFSIZ);
@@ -277,6 +319,13 @@ static bool takeCommandLine(GameState* state, int argc, char** argv, int* exitCo
     CliOptions opts = {};
     ParseCommandLine(argc, argv, &opts);
     *exitCode = AnswerCommandLine(&opts, stdout, stderr);
+#ifndef __EMSCRIPTEN__
+    // The browser's data is its packed root, which is its working directory.
+    if ((opts.action == CLI_CHECK || opts.action == CLI_PLAY) && !findData()) {
+        *exitCode = CLI_EXIT_USAGE;
+        return false;
+    }
+#endif
     if (opts.action == CLI_CHECK) {
         *exitCode = CheckMapCommand(opts.map, stdout, stderr);
     }
@@ -290,10 +339,38 @@ static bool takeCommandLine(GameState* state, int argc, char** argv, int* exitCo
     return true;
 }
 
+// The engine's pictures: in the working directory when it holds them, as the game always read
+// them, otherwise beside the executable (the build folder, the unpacked zip) or in an installed
+// prefix's data folder; a map's path stays relative to the working directory wherever the data
+// lies, so the game never moves. False, with the line that says where they were looked for,
+// when no folder holds them.
+#ifndef __EMSCRIPTEN__
+static bool findData(void) {
+    static DataDirSearch search; // large, and needed once
+    static char cwd[DATADIR_CAPACITY];
+    static char exeDir[DATADIR_CAPACITY];
+    const bool haveCwd = getcwd(cwd, sizeof(cwd)) != NULL;
+    const bool haveExe = findExeFolder(exeDir, sizeof(exeDir));
+#ifdef _WIN32
+    const char* exeToData = NULL; // the zip keeps the data beside the exe
+#else
+    const char* exeToData = INSTALL_EXE_TO_DATA;
+#endif
+    PlanDataDirSearch(haveCwd ? cwd : NULL, haveExe ? exeDir : NULL, exeToData, &search);
+    char root[DATADIR_CAPACITY] = "";
+    if (FindDataDir(&search, root, sizeof(root)) != 0) {
+        ReportDataDirNowhere(&search, PictureTablePath(PICTURE_CORNER_TILES), stderr);
+        return false;
+    }
+    SetDataRoot(root);
+    return true;
+}
+#endif
+
 // SDL and the game's start-up; false, with everything released and *err the exit code, when
 // there is nothing a frame could draw into.
 static bool startGame(GameState* state, int* err) {
-    *err = SDL_Init(SDL_INIT_ALL_SUBSYSTEMS);
+    *err = SDL_Init(SDL_INIT_GAME_SUBSYSTEMS);
     if (*err != 0) {
         logError(*err, "SDL_Init in main");
         return false;

@@ -1,5 +1,5 @@
-// The game's picture files: one table of the paths it reads them from, relative to the working
-// directory, for the modules that load them and for the tests that check them.
+// The game's picture files: one table of the paths it reads them from, relative to the data
+// folder (datadir.h), for the modules that load them and for the tests that check them.
 #pragma once
 
 typedef enum PictureFile {
@@ -14,5 +14,8 @@ typedef enum PictureFile {
     PICTURE_COUNT,
 } PictureFile;
 
-// The path of the picture; NULL for a value outside the table.
+// The path the picture is read from: its place in the table under the data folder's root (as it
+// is in the table while the root is the working directory); NULL for a value outside the table.
 const char* PicturePath(PictureFile picture);
+// The picture's place in the data folder, whatever the root; NULL for a value outside the table.
+const char* PictureTablePath(PictureFile picture);

@@ -148,6 +148,10 @@ int MakeAdventurePictures(const std::string& root) {
     err |= SavePng(drawOutdoor(), dir + "outdoor.png");
     err |= SavePng(drawBackdrop(), dir + "valley.png");
     err |= SavePng(drawStars(), dir + "stars.png");
+    // The template game (make new-game) carries copies of the two tilesets' pictures.
+    const std::string templateDir = root + "/res/template/";
+    err |= SavePng(drawIndoor(), templateDir + "indoor.png");
+    err |= SavePng(drawOutdoor(), templateDir + "outdoor.png");
     return err;
 }
 

@@ -1,8 +1,8 @@
-// Picture generator: rewrites the game's eight PNG files under res/ and res-temp/ and the
-// example adventure's pictures under res/adventure/ from the pixel maps and drawing code in
-// tools/, and the desktop icon dist/quendravil.png. Run from the repository root (or give the
-// root as the first argument); the font sheets read the console fonts of Debian's
-// console-setup-linux.
+// Picture generator: rewrites the game's eight PNG files under res/ and res-temp/, the
+// example adventure's pictures under res/adventure/ (and the template game's copies of its
+// tilesets, res/template/) from the pixel maps and drawing code in tools/, and the desktop
+// icon dist/quendravil.png. Run from the repository root (or give the root as the first
+// argument); the font sheets read the console fonts of Debian's console-setup-linux.
 #include "mkassets.h"
 
 #include <cstdio>

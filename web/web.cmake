@@ -8,10 +8,14 @@ set(QUENDRAVIL_SITE_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "Folder of the brows
 file(GLOB_RECURSE QUENDRAVIL_PICTURES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/res/* ${PROJECT_SOURCE_DIR}/res-temp/*)
 # No preload plugins: the game decodes its PNG files itself, byte for byte as on the desktop.
-set(QUENDRAVIL_WEB_LINK_OPTIONS
+# The game's records are static (the world alone is two sets of 32 rooms), and with the 5 MB
+# stack they no longer fit the default 16 MB of initial memory, which must hold them all.
+set(QUENDRAVIL_WEB_ENGINE_OPTIONS
   -sENVIRONMENT=web
+  -sINITIAL_MEMORY=33554432
   -sALLOW_MEMORY_GROWTH=1
-  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/web_sdl.js"
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/web_sdl.js")
+set(QUENDRAVIL_WEB_LINK_OPTIONS ${QUENDRAVIL_WEB_ENGINE_OPTIONS}
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/res@res"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/res-temp@res-temp")
 
@@ -52,3 +56,16 @@ target_link_options(quendravil_webtest PRIVATE ${QUENDRAVIL_WEB_LINK_OPTIONS}
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/bench/maps@bench/maps"
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=FS)
 configure_file(${PROJECT_SOURCE_DIR}/web/index.html ${QUENDRAVIL_WEBTEST_DIR}/index.html COPYONLY)
+
+# The engine alone, for a game's own site (make site GAME=DIR): the same game, linked with the
+# same options but without packed files, into engine/. tools/games/make-site.py packs the
+# engine's pictures and the game's folder beside it (quendravil-data.js, quendravil.data),
+# which the page loads before the game.
+add_executable(quendravil_engine EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/src/main.cpp)
+target_link_libraries(quendravil_engine PRIVATE quendravil_core)
+set_target_properties(quendravil_engine PROPERTIES
+  OUTPUT_NAME quendravil
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/engine
+  LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/web_sdl.js)
+target_link_options(quendravil_engine PRIVATE ${QUENDRAVIL_WEB_ENGINE_OPTIONS} -sFORCE_FILESYSTEM=1
+  -sEXPORTED_FUNCTIONS=_main,_InitGame,_UpdateDrawFrame,_malloc,_free)

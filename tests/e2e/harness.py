@@ -61,7 +61,6 @@ class Game:
     def __init__(self, exe, display, extra_env=None, args=(), cwd=None):
         env = dict(os.environ)
         env["DISPLAY"] = display.name
-        env.setdefault("SDL_AUDIODRIVER", "dummy")
         # The game is driven through the X display, whatever driver the caller's shell names.
         env["SDL_VIDEODRIVER"] = "x11"
         if extra_env:

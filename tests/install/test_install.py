@@ -1,9 +1,10 @@
 """An installed game starts from anywhere: `cmake --install` into a temporary prefix, then the
 launcher is run from / (directly, from a moved prefix and through a symbolic link) under SDL's
-dummy drivers. The game runs until it is stopped; a good start shows the video line and no
-picture that failed to load. The launcher passes every argument on, a relative map path made
-absolute against the caller's folder, as a stand-in game in its place and --check of the
-installed classroom map show."""
+dummy video driver. The game runs until it is stopped; a good start shows the video line and no
+picture that failed to load. The launcher starts the game in the caller's folder with every
+argument as given, as a stand-in game in its place shows; the game itself finds its data from
+its own place, so --check and play of a map named relative to another folder work, and the
+game run directly from libexec/ finds it too."""
 import configparser
 import json
 import os
@@ -34,11 +35,12 @@ def install(prefix):
     assert r.returncode == 0, f"cmake --install failed: {r.stdout}{r.stderr}"
 
 
-def start_and_stop(launcher):
+def start_and_stop(launcher, args=(), cwd="/"):
     """Runs the launcher from / for a while; returns (stdout, stderr) once it is stopped."""
     env = dict(os.environ)
-    env.update({"SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy"})
-    proc = subprocess.Popen([str(launcher)], cwd="/", env=env, stdout=subprocess.PIPE,
+    env.pop("SDL_AUDIODRIVER", None)
+    env.update({"SDL_VIDEODRIVER": "dummy"})
+    proc = subprocess.Popen([str(launcher), *args], cwd=cwd, env=env, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, text=True, start_new_session=True)
     try:
         time.sleep(RUN_FOR)
@@ -51,12 +53,11 @@ def start_and_stop(launcher):
     return out, err
 
 
-def check_started(launcher):
-    out, err = start_and_stop(launcher)
+def check_started(launcher, args=(), cwd="/"):
+    out, err = start_and_stop(launcher, args, cwd)
     assert VIDEO_LINE in out.splitlines(), f"no start-up video line in {out!r}"
-    complaints = [line for line in err.splitlines()
-                  if "Could not load" in line or line.startswith("WARNING")]
-    assert not complaints, complaints
+    # Nothing at all on standard error: no picture missing, no warning, no ALSA complaint.
+    assert err == "", err
 
 
 def layout(prefix):
@@ -105,6 +106,18 @@ def run_through_symlink(prefix):
     check_started(link)
 
 
+def run_game_directly(prefix):
+    """The game itself, not the launcher, finds the prefix's data from its own folder."""
+    check_started(Path(prefix) / "libexec/quendravil/quendravil")
+
+
+def play_relative_map(prefix):
+    """A map named relative to the caller's folder plays, the data found from the prefix."""
+    with tempfile.TemporaryDirectory() as folder:
+        rel = os.path.relpath(Path(prefix) / "share/quendravil/res/adventure/start.tmx", folder)
+        check_started(Path(prefix) / "bin/quendravil", [rel], folder)
+
+
 # A stand-in for the installed game: where it runs and what it is given, one line each.
 STAND_IN = """#!/bin/sh
 pwd
@@ -115,7 +128,7 @@ done
 
 
 def launcher_arguments(prefix):
-    """(caller's folder relative to the test's folder, arguments, what the game is given)."""
+    """The stand-in game shows the folder the launcher starts it in and what it is given."""
     copy = Path(prefix).parent / "stand-in"
     shutil.copytree(prefix, copy, symlinks=True)
     try:
@@ -123,29 +136,24 @@ def launcher_arguments(prefix):
         game.write_text(STAND_IN)
         caller = Path(prefix).parent / "maps dir"
         caller.mkdir(exist_ok=True)
-        data = copy / "share/quendravil"
         cases = [
-            ([], []),
-            (["hall.tmx"], [f"{caller}/hall.tmx"]),
-            (["rooms/with space.tmj"], [f"{caller}/rooms/with space.tmj"]),
-            (["../up.json"], [f"{caller}/../up.json"]),
-            (["/abs/room.tmx"], ["/abs/room.tmx"]),
-            (["--check", "hall.tmx"], ["--check", f"{caller}/hall.tmx"]),
-            (["--help"], ["--help"]),
-            (["--version", "-x", ""], ["--version", "-x", ""]),
-            (["a.tmx", "b.tmx"], [f"{caller}/a.tmx", f"{caller}/b.tmx"]),
+            [],
+            ["hall.tmx"],
+            ["rooms/with space.tmj"],
+            ["../up.json"],
+            ["/abs/room.tmx"],
+            ["--check", "hall.tmx"],
+            ["--help"],
+            ["--version", "-x", ""],
+            ["a.tmx", "b.tmx"],
         ]
-        for args, expected in cases:
+        for args in cases:
             r = subprocess.run([str(copy / "bin/quendravil"), *args], cwd=caller,
                                capture_output=True, text=True, timeout=30)
             assert r.returncode == 0, f"{args}: {r.returncode} {r.stderr}"
             got = r.stdout.split("\n")[:-1]
-            want = [str(data)] + [f"[{a}]" for a in expected]
+            want = [str(caller)] + [f"[{a}]" for a in args]
             assert got == want, f"{args}: the game got {got}, not {want}"
-        # From /, a relative path is one slash from the root.
-        r = subprocess.run([str(copy / "bin/quendravil"), "tmp/x.tmx"], cwd="/",
-                           capture_output=True, text=True, timeout=30)
-        assert r.stdout.split("\n")[1] == "[/tmp/x.tmx]", r.stdout
     finally:
         shutil.rmtree(copy)
 
@@ -155,7 +163,8 @@ def check_relative_map(prefix):
     rooms = Path(prefix) / "share/quendravil/res/rooms"
     r = subprocess.run([str(Path(prefix) / "bin/quendravil"), "--check", "classroom.tmj"],
                        cwd=rooms, capture_output=True, text=True, timeout=60)
-    expected = f"{rooms}/classroom.tmj: 0 errors, 0 warnings\n"
+    # The path as given: the game stays in the caller's folder.
+    expected = "classroom.tmj: 0 errors, 0 warnings\n"
     assert (r.returncode, r.stdout, r.stderr) == (0, expected, ""), (r.returncode, r.stdout,
                                                                      r.stderr)
 
@@ -170,7 +179,9 @@ def main():
             ("launcher started from /", run_from_prefix),
             ("launcher of a moved prefix", run_from_moved_prefix),
             ("launcher through a symbolic link", run_through_symlink),
-            ("launcher passes the arguments on, relative map paths made absolute",
+            ("the game run directly from libexec/", run_game_directly),
+            ("a map relative to another folder plays", play_relative_map),
+            ("launcher passes the arguments on as given, in the caller's folder",
              launcher_arguments),
             ("--check of a map relative to the caller's folder", check_relative_map))])
 

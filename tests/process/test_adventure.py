@@ -14,7 +14,7 @@ ROOMS = sorted(f for f in os.listdir(FOLDER) if f.endswith((".tmx", ".tmj")))
 
 def check(room):
     path = f"{FOLDER}/{room}"
-    env = dict(os.environ, SDL_VIDEODRIVER="no-such-driver", SDL_AUDIODRIVER="dummy")
+    env = dict(os.environ, SDL_VIDEODRIVER="no-such-driver")
     r = subprocess.run([EXE, "--check", path], env=env, capture_output=True, text=True,
                        timeout=60)
     assert r.returncode == 0, (path, r.returncode, r.stderr)

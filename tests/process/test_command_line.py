@@ -16,7 +16,7 @@ CLASSROOM = "res/rooms/classroom.tmj"
 
 def run(args, extra_env=None):
     env = dict(os.environ)
-    env.update({"SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy"})
+    env.update({"SDL_VIDEODRIVER": "dummy"})
     env.update(extra_env or {})
     return subprocess.run([EXE] + args, env=env, capture_output=True, text=True, timeout=60)
 

@@ -42,7 +42,7 @@ class FileGame(Game):
         self.display = display
         self.env = dict(os.environ)
         self.env.update(wine_env(work))
-        self.env.update({"DISPLAY": display.name, "SDL_AUDIODRIVER": "dummy"})
+        self.env.update({"DISPLAY": display.name})
         for name in ("SDL_VIDEODRIVER", "LD_PRELOAD"):
             self.env.pop(name, None)
         self.compat_dir = ""
@@ -100,7 +100,7 @@ def run_from(folder, args, display):
     """quendravil.exe ARGS started from folder, as from a command prompt there."""
     env = dict(os.environ)
     env.update(wine_env(WORK))
-    env.update({"DISPLAY": display.name, "SDL_AUDIODRIVER": "dummy"})
+    env.update({"DISPLAY": display.name})
     exe = os.path.join(os.path.abspath(app_dir(WORK)), "quendravil.exe")
     start = time.time()
     r = subprocess.run(["wine", exe, *args], cwd=folder, env=env, capture_output=True,

@@ -26,7 +26,8 @@ ROOMS = sorted(os.path.relpath(os.path.join(d, n), SOURCE).replace(os.sep, "/")
                for folder in ("res/rooms", "res/adventure")
                for d, _, names in os.walk(os.path.join(SOURCE, folder)) for n in names)
 FILES = sorted(PICTURES + ROOMS + [
-    "quendravil.exe", "SDL.dll", "README.txt", "adventure.cmd", "res/rip/fnt/LICENSE-fonts.txt",
+    "quendravil.exe", "SDL.dll", "README.txt", "GUIDE.txt", "adventure.cmd",
+    "res/rip/fnt/LICENSE-fonts.txt",
     "licences/SDL-LGPL-2.1.txt", "licences/SDL-SOURCE.txt", "licences/Terminus-Font-OFL.txt",
     "licences/pugixml-MIT.txt", "licences/nlohmann-json-MIT.txt", "licences/Lua-MIT.txt",
     "licences/Lua-SOURCE.txt",
@@ -69,8 +70,15 @@ def contents():
     readme = member("README.txt").decode()
     for key in ("Arrow keys", "Escape", "F6", "quendravil.exe", "res\\rooms\\classroom.tmj",
                 "start /wait quendravil.exe --check", "ANSI code page", "message box",
-                "adventure.cmd", "res\\adventure\\start.tmx"):
+                "adventure.cmd", "res\\adventure\\start.tmx", "GUIDE.txt"):
         assert key in readme, f"README.txt does not mention {key}"
+    # The adventure's README points to the map guide, which the zip carries as GUIDE.txt: the
+    # README's section, from its heading to the next of its level.
+    assert b"GUIDE.txt" in member("res/adventure/README.md")
+    guide = member("GUIDE.txt").decode()
+    for heading in ("## Making a room in Tiled", "### Chains", "### Limits"):
+        assert f"\r\n{heading}\r\n" in guide, f"GUIDE.txt lacks {heading}"
+    assert "## Platforms" not in guide and "\n" not in guide.replace("\r\n", ""), guide[-200:]
     # cmd reads the launcher line by line with Windows line ends; it starts the exe beside it
     # on the adventure's first room, wherever it is started from.
     launcher = member("adventure.cmd")
