@@ -517,12 +517,10 @@ static void checkProperties(const ObjectClass* c, const MapObject* o, Where* w) 
 
 // The known name of the class nearest to name, within two edits; "" for none.
 static std::string suggestProperty(const ObjectClass* c, const std::string& name) {
-    if (c->properties == INTERACTABLE_PROPERTIES) {
-        for (const char* word : FIRST_CHAIN_WORDS) {
-            if (name == word) {
-                return INTERACTABLE_PROPERTIES[0];
-            }
-        }
+    if (c->properties == INTERACTABLE_PROPERTIES &&
+        std::any_of(std::begin(FIRST_CHAIN_WORDS), std::end(FIRST_CHAIN_WORDS),
+                    [&name](const char* word) { return name == word; })) {
+        return INTERACTABLE_PROPERTIES[0];
     }
     std::string best;
     size_t bestDistance = 3;
