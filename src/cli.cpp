@@ -98,7 +98,7 @@ int CheckMapCommand(const char* path, FILE* out, FILE* err) {
     // Too large for the stack of every platform's main thread; zero-filled as the loader wants.
     std::unique_ptr<World> world(new World());
     MapReport report;
-    const int failed = LoadWorld(path, world.get(), 0, &report);
+    const int failed = LoadWorld(path, world.get(), WORLD_MAKER_CHECKS, &report);
     FreeWorld(world.get());
     for (const std::string& line : report.lines) {
         fprintf(err, "%s\n", line.c_str());

@@ -32,6 +32,8 @@ static void keepFirstError(int* err, int result);
 static void handleKeyDown(GameState* state, SDLKey key);
 static bool playsMap(const GameState* state);
 static int buildDemoWorld(GameState* state);
+static int readWorld(Scene* scene, int composeStart);
+static void reloadRoom(GameState* state);
 static void printReport(const MapReport* report);
 
 extern "C" int InitGame(GameState* state) {
@@ -104,23 +106,7 @@ int SetGameMap(GameState* state, const char* path) {
 }
 
 int LoadGameMap(GameState* state) {
-    Scene* scene = &state->scene;
-    if (!playsMap(state)) {
-        return 1;
-    }
-    // A world read before, and not yet taken, gives way to the files as they are now.
-    World* spare = &scene->worlds[1 - scene->live];
-    FreeWorld(spare);
-    scene->hasNext = 0;
-    MapReport report;
-    const int failed = LoadWorld(scene->path, spare, 1, &report);
-    printReport(&report);
-    if (failed != 0 || report.errors != 0) {
-        FreeWorld(spare);
-        return 1;
-    }
-    scene->hasNext = 1;
-    return 0;
+    return playsMap(state) ? readWorld(&state->scene, 1) : 1;
 }
 
 const WorldRoom* GetLiveWorldRoom(const GameState* state) {
@@ -303,6 +289,39 @@ static bool playsMap(const GameState* state) {
     return state->scene.path[0] != '\0';
 }
 
+// The game's map and every room its doors reach, read into the spare slot (with the start room's
+// pictures composed, when composeStart). A world read before and not yet taken gives way to the
+// files as they are now. 0, or 1 with the lines printed and the slot left empty.
+static int readWorld(Scene* scene, int composeStart) {
+    World* spare = &scene->worlds[1 - scene->live];
+    FreeWorld(spare);
+    scene->hasNext = 0;
+    MapReport report;
+    const int failed = LoadWorld(scene->path, spare,
+                                 composeStart != 0 ? (Uint32)WORLD_COMPOSE_START : 0u, &report);
+    printReport(&report);
+    if (failed != 0 || report.errors != 0) {
+        FreeWorld(spare);
+        return 1;
+    }
+    scene->hasNext = 1;
+    return 0;
+}
+
+// F7: every file read again and the room in play rebuilt, the game's progress and the player's
+// place kept. The classroom has no files: there F7 does nothing at all.
+static void reloadRoom(GameState* state) {
+    if (!playsMap(state)) {
+        return;
+    }
+    puts("Reload room requested, keeping progress");
+    if (readWorld(&state->scene, 0) != 0) {
+        return;
+    }
+    ReloadSceneRoom(&state->scene, &state->player, &state->room, &state->textbox, &state->vPad,
+                    &state->statusFlags);
+}
+
 // The classroom as a world of one room, in the spare slot for StartScene to take: its content,
 // then its slope picture and background, loaded as start-up always loaded them.
 static int buildDemoWorld(GameState* state) {
@@ -368,6 +387,9 @@ static void handleKeyDown(GameState* state, SDLKey key) {
         case SDLK_F6:
             puts("Reload game requested, re-running InitGame()");
             InitGame(state);
+            break;
+        case SDLK_F7:
+            reloadRoom(state);
             break;
         default:
             break;

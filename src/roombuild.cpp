@@ -73,6 +73,7 @@ static void addPlayer(Builder* b, const MapDesc* map, const MapLayer* layer, con
 static void addDoor(Builder* b, const MapDesc* map, const MapLayer* layer, const MapObject* o,
                     Where* w);
 static int addEntity(Builder* b, EntityKind kind, const MapObject* o, int slot, Rect box);
+static const MapProperty* written(const MapObject* o, const char* name);
 static std::string classList(void);
 static void addTileCollision(Builder* b, const MapDesc* map, MapReport* report, bool* failed);
 static void overflow(Overflow* o, int count, const Where* w);
@@ -84,14 +85,31 @@ typedef void (*ClassBuilder)(Builder* b, const MapDesc* map, const MapLayer* lay
                              const MapObject* o, Where* w);
 typedef struct ObjectClass {
     const char* name;
+    const char* article; // "a" or "an", for the lines that name the class
     ClassBuilder build;
+    const char* const* properties; // the property names it reads, NULL-terminated
 } ObjectClass;
 
+static const char* const NO_PROPERTIES[] = {NULL};
+static const char* const SLOPE_PROPERTIES[] = {"corner", NULL};
+static const char* const INTERACTABLE_PROPERTIES[] = {
+    "chain1", "chain2", "chain3", "chain4", "chain5", "chain6", "chain7", "chain8", NULL};
+static const char* const PLAYER_PROPERTIES[] = {"facing", NULL};
+static const char* const DOOR_PROPERTIES[] = {"room", "to", "facing", NULL};
+// Names a maker reaches for when meaning an interactable's first chain.
+static const char* const FIRST_CHAIN_WORDS[] = {"text", "message", "dialog"};
+
 static const ObjectClass* findClass(const std::string& name);
+static void checkProperties(const ObjectClass* c, const MapObject* o, Where* w);
+static std::string suggestProperty(const ObjectClass* c, const std::string& name);
+static size_t editDistance(const std::string& a, const std::string& b);
 
 static const ObjectClass OBJECT_CLASSES[] = {
-    {"wall", addWall},     {"slope", addSlope}, {"interactable", addInteractable},
-    {"player", addPlayer}, {"door", addDoor},
+    {"wall", "a", addWall, NO_PROPERTIES},
+    {"slope", "a", addSlope, SLOPE_PROPERTIES},
+    {"interactable", "an", addInteractable, INTERACTABLE_PROPERTIES},
+    {"player", "a", addPlayer, PLAYER_PROPERTIES},
+    {"door", "a", addDoor, DOOR_PROPERTIES},
 };
 
 int BuildMapRoom(const MapDesc* map, WorldRoom* out, int requirePlayer,
@@ -116,6 +134,7 @@ int BuildMapRoom(const MapDesc* map, WorldRoom* out, int requirePlayer,
                 fail(&w, std::string("rotated objects are not supported (rotation ") + angle + ")");
             } else if (found != NULL) {
                 found->build(&b, map, &layer, &o, &w);
+                checkProperties(found, &o, &w);
             } else if (!o.cls.empty()) {
                 warn(&w, "unknown class \"" + o.cls + "\" is ignored (the room knows " +
                              classList() + ")");
@@ -204,7 +223,7 @@ static void addSlope(Builder* b, const MapDesc* map, const MapLayer* layer, cons
             fail(w, std::string("a slope rectangle must be 20 x 20 pixels, not ") + size);
             return;
         }
-        const MapProperty* corner = MapFindProperty(o->properties, "corner");
+        const MapProperty* corner = written(o, "corner");
         int found = -1;
         for (int k = 0; corner != NULL && k < 4; k++) {
             if (corner->value == CORNERS[k]) {
@@ -255,8 +274,10 @@ static void addInteractable(Builder* b, const MapDesc* map, const MapLayer* laye
     const MapProperty* chains[MAX_INTERACTABLE_CHECKS + 1] = {};
     int highest = 0;
     for (const MapProperty& p : o->properties) {
-        if (p.name.rfind("chain", 0) != 0 || p.name.size() < 6 || p.name[5] < '1' ||
-            p.name[5] > '9' || p.name.find_first_not_of("0123456789", 5) != std::string::npos) {
+        // An empty chain is not written: Tiled's object types give every chain an empty default.
+        if (p.value.empty() || p.name.rfind("chain", 0) != 0 || p.name.size() < 6 ||
+            p.name[5] < '1' || p.name[5] > '9' ||
+            p.name.find_first_not_of("0123456789", 5) != std::string::npos) {
             continue;
         }
         if (p.type != "string" && !p.type.empty()) {
@@ -284,7 +305,8 @@ static void addInteractable(Builder* b, const MapDesc* map, const MapLayer* laye
         return;
     }
     if (highest == 0) {
-        warn(w, "no chain1: inspecting it shows the dialogue box's fallback message");
+        fail(w, "an interactable needs chain1: the text its first inspection shows");
+        return;
     }
     for (int n = 1; n <= highest; n++) {
         addChain(b, chains[n]->name, chains[n]->value, w, &it);
@@ -385,7 +407,7 @@ static void addPlayer(Builder* b, const MapDesc* map, const MapLayer* layer, con
         return;
     }
     Uint32 facing = PLAYER_FACE_DOWN;
-    const MapProperty* p = MapFindProperty(o->properties, "facing");
+    const MapProperty* p = written(o, "facing");
     if (p != NULL && ParsePlayerFacing(p->value, &facing) != 0) {
         fail(w, "facing must be down, right, up or left, not \"" + p->value + "\"");
         return;
@@ -408,9 +430,9 @@ static void addPlayer(Builder* b, const MapDesc* map, const MapLayer* layer, con
 static void addDoor(Builder* b, const MapDesc* map, const MapLayer* layer, const MapObject* o,
                     Where* w) {
     DoorLead lead = {o, layer->name, map->file, DOOR_KEEP_FACING, -1, false};
-    const MapProperty* room = MapFindProperty(o->properties, "room");
-    const MapProperty* to = MapFindProperty(o->properties, "to");
-    const MapProperty* facing = MapFindProperty(o->properties, "facing");
+    const MapProperty* room = written(o, "room");
+    const MapProperty* to = written(o, "to");
+    const MapProperty* facing = written(o, "facing");
     if (o->shape != MAP_SHAPE_RECTANGLE || o->gid != 0) {
         fail(w, std::string("a door must be a rectangle, not a") +
                     (o->gid != 0 ? " tile object"
@@ -456,6 +478,83 @@ static int addEntity(Builder* b, EntityKind kind, const MapObject* o, int slot, 
     SetEntityName(e, o->name.c_str());
     out->entitiesLen++;
     return out->entitiesLen - 1;
+}
+
+// A property that the object's class reads, with its value; an empty value counts as not written,
+// since Tiled's object types give a property an empty default and a resolved export writes it.
+static const MapProperty* written(const MapObject* o, const char* name) {
+    const MapProperty* p = MapFindProperty(o->properties, name);
+    return p != NULL && !p->value.empty() ? p : NULL;
+}
+
+// A property that the class does not read is most likely a misspelt or misplaced one: it is
+// named, with the known name it most resembles. Chains past the eighth are the chains' own error.
+static void checkProperties(const ObjectClass* c, const MapObject* o, Where* w) {
+    for (const MapProperty& p : o->properties) {
+        bool known = p.value.empty();
+        for (const char* const* k = c->properties; *k != NULL && !known; k++) {
+            known = p.name == *k;
+        }
+        const bool laterChain = c->properties == INTERACTABLE_PROPERTIES && p.name.size() > 5 &&
+                                p.name.rfind("chain", 0) == 0 &&
+                                p.name.find_first_not_of("0123456789", 5) == std::string::npos;
+        if (known || laterChain) {
+            continue;
+        }
+        const std::string like = suggestProperty(c, p.name);
+        if (!like.empty()) {
+            warn(w, "unknown property \"" + p.name + "\" is ignored: did you mean " + like + "?");
+            continue;
+        }
+        std::string uses;
+        for (const char* const* k = c->properties; *k != NULL; k++) {
+            uses += std::string(k == c->properties ? "" : k[1] == NULL ? " and " : ", ") + *k;
+        }
+        warn(w, "unknown property \"" + p.name + "\" is ignored (" + c->article + " " + c->name +
+                    (uses.empty() ? " reads no property" : " reads " + uses) + ")");
+    }
+}
+
+// The known name of the class nearest to name, within two edits; "" for none.
+static std::string suggestProperty(const ObjectClass* c, const std::string& name) {
+    if (c->properties == INTERACTABLE_PROPERTIES &&
+        std::any_of(std::begin(FIRST_CHAIN_WORDS), std::end(FIRST_CHAIN_WORDS),
+                    [&name](const char* word) { return name == word; })) {
+        return INTERACTABLE_PROPERTIES[0];
+    }
+    std::string best;
+    size_t bestDistance = 3;
+    for (const char* const* k = c->properties; *k != NULL; k++) {
+        const size_t d = editDistance(name, *k);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = *k;
+        }
+    }
+    return best;
+}
+
+// Levenshtein's distance: the fewest single-character insertions, deletions and substitutions
+// that make a into b. Property names are short; a longer one is never within two of a known name.
+static size_t editDistance(const std::string& a, const std::string& b) {
+    if (a.size() > 64 || b.size() > 64) {
+        return a.size() > b.size() ? a.size() - b.size() + 3 : b.size() - a.size() + 3;
+    }
+    size_t row[65] = {};
+    for (size_t j = 0; j <= b.size(); j++) {
+        row[j] = j;
+    }
+    for (size_t i = 1; i <= a.size(); i++) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); j++) {
+            const size_t above = row[j];
+            const size_t change = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
+            row[j] = std::min(std::min(above + 1, row[j - 1] + 1), change);
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
 }
 
 // The table's entry for a class, or NULL.

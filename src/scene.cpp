@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "bitflag.h"
@@ -17,6 +18,8 @@ static int enterRoom(Scene* scene, Player* player, Room* room, int index, Vec2 p
                      bool leaving);
 static void passDoor(Scene* scene, Player* player, Room* room);
 static void drainEvents(Scene* scene, Room* room, Textbox* textbox, Uint32 vPad);
+static void printLines(const MapReport* report);
+static bool insideAWall(const Room* room, Rect box);
 
 World* SceneWorld(Scene* scene) {
     return &scene->worlds[scene->live];
@@ -43,6 +46,59 @@ int StartScene(Scene* scene, Player* player, Room* room, Uint32 status, int keep
         RoomStart(&SceneWorld(scene)->rooms[0], &pos, &facing);
     }
     return enterRoom(scene, player, room, 0, pos, facing, false);
+}
+
+int ReloadSceneRoom(Scene* scene, Player* player, Room* room, Textbox* textbox, Uint32* vPad,
+                    Uint32* status) {
+    World* live = SceneWorld(scene);
+    World* next = &scene->worlds[1 - scene->live];
+    const WorldRoom* here = SceneRoom(scene);
+    int index = -1;
+    for (int i = 0; i < next->roomsLen && index < 0; i++) {
+        index = strcmp(next->rooms[i].path, here->path) == 0 ? i : -1;
+    }
+    MapReport report;
+    if (index < 0) {
+        MapError(&report, here->path, "map",
+                 std::string("the room is no longer reached from the start map \"") +
+                     next->rooms[0].path + "\"; F6 restarts the game");
+    }
+    if (index < 0 || BuildWorldRoom(next, index, &report) != 0) {
+        printLines(&report);
+        FreeWorld(next);
+        scene->hasNext = 0;
+        return 1;
+    }
+    KeepRoomCounts(&scene->progress, here->path, room, here->entities, here->entitiesLen);
+    FreeWorld(live);
+    scene->live = 1 - scene->live;
+    scene->hasNext = 0;
+    next->current = index;
+    const WorldRoom* rebuilt = &next->rooms[index];
+    *room = rebuilt->room;
+    ApplyRoomCounts(&scene->progress, rebuilt->path, room, rebuilt->entities, rebuilt->entitiesLen);
+
+    Player where = *player;
+    PlacePlayer(&where, player->pos, player->facing);
+    if (insideAWall(room, where.bbox)) {
+        PlacePlayer(player, scene->arrivalPos, player->facing);
+    } else {
+        PlacePlayer(player, player->pos, player->facing);
+    }
+    // A passage's door and a dialogue's texts belong to the files as they were.
+    if (PassageRunning(&scene->passage)) {
+        *vPad = (*vPad & (Uint32)VKEY_PRESSED_MASK) | scene->passage.heldPad;
+    }
+    scene->passage = DoorPassage{};
+    ArriveThroughDoor(&scene->passage, rebuilt, player->bbox);
+    if (textbox->shouldDraw) {
+        textbox->shouldDraw = SDL_FALSE;
+        textbox->charsDrawn = 0;
+        ClearFlag(status, STATUS_IS_CUTSCENE);
+    }
+    ClearEvents(&scene->events);
+    PlaceSceneCamera(scene, player, room);
+    return 0;
 }
 
 void SceneKeyEvent(Scene* scene, Uint32* vPad, const KeyBinds* keys, const SDL_Event* event) {
@@ -171,9 +227,7 @@ static int enterRoom(Scene* scene, Player* player, Room* room, int index, Vec2 p
     World* world = SceneWorld(scene);
     MapReport report;
     if (BuildWorldRoom(world, index, &report) != 0) {
-        for (const std::string& line : report.lines) {
-            fprintf(stderr, "%s\n", line.c_str());
-        }
+        printLines(&report);
         return 1;
     }
     const int from = leaving ? world->current : -1;
@@ -186,6 +240,8 @@ static int enterRoom(Scene* scene, Player* player, Room* room, int index, Vec2 p
     ApplyRoomCounts(&scene->progress, entered->path, room, entered->entities, entered->entitiesLen);
     world->current = index;
     PlacePlayer(player, pos, facing);
+    scene->arrivalPos = pos;
+    scene->arrivalFacing = facing;
     ArriveThroughDoor(&scene->passage, entered, player->bbox);
     scene->framesDrawn = 0;
     PlaceSceneCamera(scene, player, room);
@@ -234,4 +290,20 @@ static void drainEvents(Scene* scene, Room* room, Textbox* textbox, Uint32 vPad)
         }
     }
     ClearEvents(&scene->events);
+}
+
+static void printLines(const MapReport* report) {
+    for (const std::string& line : report->lines) {
+        fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
+// Strictly overlapping one of the room's walls, as the walls' own test has it.
+static bool insideAWall(const Room* room, Rect box) {
+    for (int i = 0; i < room->wallsLen; i++) {
+        if (RectCheckCollisions(box, room->walls[i])) {
+            return true;
+        }
+    }
+    return false;
 }

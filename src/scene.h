@@ -28,6 +28,8 @@ typedef struct Scene {
     Camera camera;                // the view the frame is drawn through, placed for the player
     Uint32 framesDrawn;           // frames drawn since the room was entered: the animations' clock
     int drawsSlopePicture;        // 1 in the classroom: its slope picture goes over everything
+    Vec2 arrivalPos;              // where the player arrived in the room in play: its start or
+    Uint32 arrivalFacing;         // the point of the door it came through, and the facing there
 } Scene;
 
 // A thing drawn among the movers: where its feet are, its object id, and whether it is the player.
@@ -45,6 +47,14 @@ WorldRoom* SceneRoom(Scene* scene);
 // event queue start afresh, no passage runs. *room becomes the copy of the start room that play
 // changes. 0, or 1 when the room could not be built (its lines printed).
 int StartScene(Scene* scene, Player* player, Room* room, Uint32 status, int keepPlace);
+// F7's second half: the world read again into the spare slot replaces the live one, and the
+// room in play is rebuilt from it, everything else kept: progress (the room's own counts too), the
+// player where it stands (or at the point it arrived by, when that spot is now inside a wall),
+// the world mode. A passage under way is ended and an open dialogue box closed, since the doors
+// and texts they name may be gone. 0, or 1 with its lines printed and nothing changed (the spare
+// world is dropped): the room is not in the new world, or it cannot be built.
+int ReloadSceneRoom(Scene* scene, Player* player, Room* room, Textbox* textbox, Uint32* vPad,
+                    Uint32* status);
 // The pad's share of a key event: during a door's passage a press reaches only the held bits kept
 // aside, so that no press acts; a release goes through, so that no key sticks.
 void SceneKeyEvent(Scene* scene, Uint32* vPad, const KeyBinds* keys, const SDL_Event* event);

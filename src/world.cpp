@@ -5,10 +5,12 @@
 #include "world.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bitflag.h"
 #include "mapfile.h"
 #include "mappath.h"
 #include "mappictures.h"
@@ -21,10 +23,14 @@ static const MapObject* findNamed(const MapDesc* map, const std::string& name);
 static int resolveDoors(WorldRoom* room, const MapDesc* own, const std::vector<DoorLead>& leads,
                         const std::vector<std::string>& paths,
                         const std::vector<std::unique_ptr<MapDesc>>& descs,
-                        const std::vector<bool>& loaded, MapReport* report);
+                        const std::vector<bool>& loaded, bool makerChecks, MapReport* report);
 static void copyPath(char* dst, size_t size, const std::string& path);
+static void warnArrivalOnDoor(const MapDesc* own, const std::string& place, const MapDesc* there,
+                              const std::string& therePath, const MapObject* arrival,
+                              MapReport* report);
 
-int LoadWorld(const char* startPath, World* world, int compose, MapReport* report) {
+int LoadWorld(const char* startPath, World* world, Uint32 how, MapReport* report) {
+    const bool compose = CheckFlag(how, WORLD_COMPOSE_START) == SDL_TRUE;
     std::vector<std::string> paths = {MapJoinPath("", startPath)};
     std::vector<std::unique_ptr<MapDesc>> descs;
     std::vector<bool> loaded;
@@ -77,10 +83,11 @@ int LoadWorld(const char* startPath, World* world, int compose, MapReport* repor
         for (int e = 0; e < room->entitiesLen; e++) {
             room->entities[e].room = (int)i;
         }
-        if (resolveDoors(room, desc, leads[i], paths, descs, loaded, report) != 0) {
+        if (resolveDoors(room, desc, leads[i], paths, descs, loaded,
+                         CheckFlag(how, WORLD_MAKER_CHECKS) == SDL_TRUE, report) != 0) {
             failed = 1;
         }
-        if (compose != 0 && i == 0) {
+        if (compose && i == 0) {
             if (ComposeMapRoom(desc, &room->room, &room->pictures, report) != 0) {
                 failed = 1;
             } else {
@@ -95,7 +102,7 @@ int LoadWorld(const char* startPath, World* world, int compose, MapReport* repor
         FreeMapPictures(&pictures);
     }
     // Composing the start room reads the gizmos' corner tiles; a check reads them here.
-    if (compose == 0 && loaded[0]) {
+    if (!compose && loaded[0]) {
         SDL_Surface* corners = LoadGizmoCorners(descs[0]->file, report);
         if (corners == NULL) {
             failed = 1;
@@ -171,7 +178,7 @@ static const MapObject* findNamed(const MapDesc* map, const std::string& name) {
 static int resolveDoors(WorldRoom* room, const MapDesc* own, const std::vector<DoorLead>& leads,
                         const std::vector<std::string>& paths,
                         const std::vector<std::unique_ptr<MapDesc>>& descs,
-                        const std::vector<bool>& loaded, MapReport* report) {
+                        const std::vector<bool>& loaded, bool makerChecks, MapReport* report) {
     int failed = 0;
     int count = 0;
     std::string firstPast; // the place of the first door beyond the room's capacity
@@ -198,6 +205,10 @@ static int resolveDoors(WorldRoom* room, const MapDesc* own, const std::vector<D
             failed = 1;
             continue;
         }
+        if (makerChecks) {
+            warnArrivalOnDoor(own, place, descs[(size_t)target].get(), lead.target, arrival,
+                              report);
+        }
         count++;
         if (count > MAX_ROOM_DOORS) {
             firstPast = firstPast.empty() ? place : firstPast;
@@ -222,6 +233,38 @@ static int resolveDoors(WorldRoom* room, const MapDesc* own, const std::vector<D
     }
     room->doorsLen = count < MAX_ROOM_DOORS ? count : MAX_ROOM_DOORS;
     return failed;
+}
+
+// A player who arrives with its box inside a door waits until it steps clear before any door
+// fires, and one whose box touches a door walks back through it with its next step that way:
+// either way the arrival point is most likely misplaced.
+static void warnArrivalOnDoor(const MapDesc* own, const std::string& place, const MapDesc* there,
+                              const std::string& therePath, const MapObject* arrival,
+                              MapReport* report) {
+    Player p = {};
+    PlacePlayer(&p, Vec2{arrival->x, arrival->y}, PLAYER_FACE_DOWN);
+    const Rect box = p.bbox;
+    for (const MapLayer& layer : there->layers) {
+        for (const MapObject& o : layer.objects) {
+            if (o.cls != "door" || o.shape != MAP_SHAPE_RECTANGLE || o.gid != 0) {
+                continue;
+            }
+            const bool apart = box.x > o.x + o.width || o.x > box.x + box.w ||
+                               box.y > o.y + o.height || o.y > box.y + box.h;
+            if (apart) {
+                continue;
+            }
+            char at[96] = "";
+            snprintf(at, sizeof(at), "(%g, %g, %g x %g)", (double)box.x, (double)box.y,
+                     (double)box.w, (double)box.h);
+            MapWarning(report, own->file, place,
+                       "to: arriving at \"" + arrival->name + "\" in \"" + therePath +
+                           "\", the player's box " + at + " touches " +
+                           MapObjectPlace(o.id, o.name, layer.name) +
+                           "; place the arrival point clear of the doors there");
+            return;
+        }
+    }
 }
 
 static void copyPath(char* dst, size_t size, const std::string& path) {

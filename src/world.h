@@ -16,6 +16,12 @@ enum {
     MAX_WORLD_ROOMS = 32, // rooms one adventure may reach through its doors
 };
 
+// What LoadWorld does beyond reading and checking: flag bits of its how.
+enum : Uint32 {
+    WORLD_COMPOSE_START = 1u << 0, // the start room is built for play as well
+    WORLD_MAKER_CHECKS = 1u << 1,  // the warnings --check gives a maker: doors arriving onto doors
+};
+
 typedef struct World {
     WorldRoom rooms[MAX_WORLD_ROOMS]; // rooms[0] is the start room
     int roomsLen;
@@ -24,9 +30,9 @@ typedef struct World {
 
 // Reads the map at startPath and every map its doors reach, breadth first in door order, into a
 // zero-filled *world: each map with its tilesets and templates, its room built, its doors' `to`
-// objects found and its pictures decoded. With compose, the start room is built for play as
-// well. 0, or 1 with every problem in *report; then the world holds nothing.
-int LoadWorld(const char* startPath, World* world, int compose, MapReport* report);
+// objects found and its pictures decoded. how: WORLD_* bits. 0, or 1 with every problem in
+// *report; then the world holds nothing.
+int LoadWorld(const char* startPath, World* world, Uint32 how, MapReport* report);
 // Composes the pictures of the room at index, unless it has them. 0, or 1 with the problems in
 // *report; the room is then as it was.
 int BuildWorldRoom(World* world, int index, MapReport* report);

@@ -1,6 +1,7 @@
 """Playing a Tiled map's room in a real window: the classroom's map plays as the compiled-in
 classroom does (the golden first frame, the same position and debug lines over one tour), and a
-map edited while the game runs is read again by F6, while a file saved broken changes nothing."""
+map edited while the game runs is read again by F6, or by F7, which keeps the game's progress and
+the player's place, while a file saved broken changes nothing."""
 import json
 import os
 import shutil
@@ -121,6 +122,56 @@ def live_reload():
         assert position(g) == ("248.00", "110.00"), "the moved wall still stands"
         assert not any(line.startswith("setVideoRes") for line in g.out[since:]), g.out[since:]
 
+        # F7 with a good file again and two new walls: a cap over the player and a stopper by
+        # the clock. The player stays where it is, the new walls stand, and the window keeps its
+        # size (no mode is asked for).
+        walls_layer = next(layer for layer in room["layers"]
+                           if any(o.get("type") == "wall" for o in layer.get("objects", [])))
+        for i, (name, x, y, w, h) in enumerate([("cap", 240, 60, 40, 12),
+                                                ("stopper", 211, 72, 4, 14)]):
+            walls_layer["objects"].append({"id": 98 + i, "name": name, "type": "wall", "x": x,
+                                           "y": y, "width": w, "height": h, "rotation": 0,
+                                           "visible": True})
+        write(path, json.dumps(room, indent=1))
+        since = len(g.out)
+        g.key("F7")
+        g.expect_line(r"^Reload room requested, keeping progress$")
+        assert position(g) == ("248.00", "110.00"), "F7 keeps the player where it stands"
+        # Up to the cap (box top at its bottom, 72), left along it and the shelf to the stopper
+        # (box from x 215), then facing up: the clock alone is in front.
+        walk_until_stopped(g, "Up")
+        walk_until_stopped(g, "Left")
+        at = position(g)
+        assert at == ("215.00", "47.00"), ("the new walls stand", at)
+        # Up held for a frame turns the player, whom the shelf holds where it is.
+        g.keydown("Up")
+        position(g)
+        g.keyup("Up")
+        assert position(g) == ("215.00", "47.00")
+        # The clock's first chain of two: no line; cancel and accept close it.
+        for key in ("z", "x", "z"):
+            g.key(key)
+            position(g)
+        g.key("F7")
+        g.expect_line(r"^Reload room requested, keeping progress$")
+        assert position(g) == ("215.00", "47.00")
+        g.key("z")
+        g.expect_line(r"^DEBUG: UpdatePlayer: max checks \(2\) on interactable 0$")
+        for key in ("x", "z"):
+            g.key(key)
+            position(g)
+
+        # Saved halfway again: F7 changes nothing either, and the clock stays read.
+        write(path, json.dumps(room, indent=1)[:300])
+        g.key("F7")
+        g.expect_line(r"^Reload room requested, keeping progress$")
+        g.expect_err_line("^" + path.replace(".", r"\.") + ": ")
+        assert g.proc.poll() is None, "the game ended"
+        assert position(g) == ("215.00", "47.00")
+        g.key("z")
+        g.expect_line(r"^DEBUG: UpdatePlayer: max checks \(2\) on interactable 0$")
+        assert not any(line.startswith("setVideoRes") for line in g.out[since:]), g.out[since:]
+
     try:
         with_game(EXE, body, args=(path,))()
     finally:
@@ -130,5 +181,5 @@ def live_reload():
 # Each case waits on games more than it works: they run side by side.
 run_cases([
     ("the classroom's map plays as the compiled-in classroom", the_map_plays_as_the_classroom),
-    ("F6 reads the edited map; a broken one changes nothing", live_reload),
+    ("F6 and F7 read the edited map; a broken one changes nothing", live_reload),
 ], parallel=2)

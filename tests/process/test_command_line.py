@@ -96,18 +96,19 @@ def check_reports_errors():
 
 
 def check_allows_warnings():
-    # An object without chains opens the dialogue box's fallback message: a warning only.
+    # A property that no class reads is named, with the one most like it: a warning only.
     room = classroom()
     for layer in room["layers"]:
         for obj in layer.get("objects", []):
             if obj["name"] == "missing door":
-                del obj["properties"]
+                obj["properties"].append({"name": "chian2", "type": "string", "value": "x"})
 
     def body(path):
         r = run(["--check", path])
         assert r.returncode == 0, (r.returncode, r.stderr)
         assert r.stdout == f"{path}: 0 errors, 1 warning\n", (r.stdout, r.stderr)
-        assert only_lines_of(path, r.stderr) and "warning: " in r.stderr, r.stderr
+        assert r.stderr == (f'{path}: object 25 "missing door" in layer "objects": warning: '
+                            'unknown property "chian2" is ignored: did you mean chain2?\n'), r.stderr
     with_map(json.dumps(room), body)
 
 

@@ -77,13 +77,14 @@ class MapReload : public testing::Test {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << text;
     }
-    // Presses F6 and runs the frame; what it printed on standard output and standard error.
-    void PressF6(std::string* out, std::string* err) {
+    // Presses F6 (or another key) and runs the frame; what it printed on standard output and
+    // standard error.
+    void PressF6(std::string* out, std::string* err, SDLKey key = SDLK_F6) {
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        PushKey(SDLK_F6, true);
+        PushKey(key, true);
         EXPECT_EQ(RunFrame(st.get()), 0);
-        PushKey(SDLK_F6, false);
+        PushKey(key, false);
         EXPECT_EQ(RunFrame(st.get()), 0);
         fflush(stdout);
         *out = testing::internal::GetCapturedStdout();
@@ -154,6 +155,72 @@ TEST_F(MapReload, F6ReadsTheEditedFile) {
     // Now the post stops the box at its right edge, x 248.
     Hold(SDLK_LEFT, 40);
     EXPECT_EQ(st->player.pos.x, 248.0f);
+}
+
+// F7 reads the files again and rebuilds the room in play, keeping everything else: the player
+// stays where it stands (the moved player point does not move it), an object keeps its count,
+// the window keeps its size, and the edited wall stands where the file now puts it.
+TEST_F(MapReload, F7RebuildsTheRoomAndKeepsTheGame) {
+    // Up to the block by the door (y 47), left along the shelf to x 215 and facing up, the clock
+    // alone is in the check box (219 to 230): read it once, so that its next inspection shows its
+    // second chain.
+    Hold(SDLK_UP, 30);
+    Hold(SDLK_LEFT, 15);
+    Hold(SDLK_UP, 1);
+    ASSERT_EQ(st->player.pos.x, 215.0f);
+    ASSERT_EQ(st->player.pos.y, 47.0f);
+    Hold(SDLK_z, 1);
+    for (int i = 0; i < 200 && CheckFlag(st->statusFlags, STATUS_IS_CUTSCENE); i++) {
+        Hold(SDLK_z, 1);
+    }
+    ASSERT_EQ(st->room.interactables[0].checkCount, 1);
+    Hold(SDLK_3, 1);
+    Hold(SDLK_g, 1);
+    const Vec2 at = st->player.pos;
+
+    nlohmann::json map = ClassroomJson();
+    nlohmann::json& block = ObjectOfClass(map, "wall", 14);
+    block["x"] = 246;
+    block["y"] = 120;
+    block["width"] = 2;
+    block["height"] = 40;
+    ObjectOfClass(map, "player", 0)["x"] = 100;
+    Write(map.dump(1));
+    std::string out;
+    std::string err;
+    PressF6(&out, &err, SDLK_F7);
+    EXPECT_EQ(out, "Reload room requested, keeping progress\n");
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(st->player.pos.x, at.x);
+    EXPECT_EQ(st->player.pos.y, at.y);
+    EXPECT_EQ(st->room.walls[14].x, 246.0f);
+    EXPECT_EQ(st->room.interactables[0].checkCount, 1);
+    EXPECT_EQ(st->screen->w, 960);
+    EXPECT_TRUE(CheckFlag(st->statusFlags, STATUS_IS_DARK_WORLD));
+    // The clock's second chain is next; the first is not shown again.
+    Hold(SDLK_z, 1);
+    EXPECT_EQ(std::string(st->room.msgs[st->textbox.msgToDraw].msg.data, 10), "* (You won");
+}
+
+// A wall that the edit puts where the player stands sends it back to the point it arrived by:
+// in the start room, the player point as the game started, not as the file now has it.
+TEST_F(MapReload, F7MovesAPlayerInsideANewWallToWhereItArrived) {
+    Hold(SDLK_LEFT, 5); // to x 245, y 110: the box is (245, 135, 19, 14)
+    ASSERT_EQ(st->player.pos.x, 245.0f);
+    nlohmann::json map = ClassroomJson();
+    nlohmann::json& block = ObjectOfClass(map, "wall", 14);
+    block["x"] = 240;
+    block["y"] = 130;
+    block["width"] = 19;
+    block["height"] = 30;
+    ObjectOfClass(map, "player", 0)["x"] = 100;
+    Write(map.dump(1));
+    std::string out;
+    std::string err;
+    PressF6(&out, &err, SDLK_F7);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(st->player.pos.x, 260.0f);
+    EXPECT_EQ(st->player.pos.y, 110.0f);
 }
 
 // What a failed reload must leave as it was.
@@ -236,6 +303,37 @@ TEST_P(FailedReload, ChangesNothingAndPlayGoesOn) {
     EXPECT_EQ(st->player.pos.x, 260.0f);
     EXPECT_EQ(st->player.pos.y, 110.0f);
     EXPECT_EQ(st->screen->w, 640);
+}
+
+// F7 of a file that no longer loads changes nothing either, the player's count included.
+TEST_P(FailedReload, F7ChangesNothing) {
+    Hold(SDLK_UP, 30);
+    Hold(SDLK_z, 1);
+    for (int i = 0; i < 200 && CheckFlag(st->statusFlags, STATUS_IS_CUTSCENE); i++) {
+        Hold(SDLK_z, 1);
+    }
+    Hold(SDLK_3, 1);
+    Snapshot before;
+    Take(st.get(), &before);
+    if (GetParam().text == nullptr) {
+        std::filesystem::remove(path);
+    } else {
+        Write(GetParam().text);
+    }
+    std::string out;
+    std::string err;
+    PressF6(&out, &err, SDLK_F7);
+    EXPECT_EQ(out, "Reload room requested, keeping progress\n");
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.rfind(path + ": ", 0), 0u) << err;
+    Snapshot after;
+    Take(st.get(), &after);
+    EXPECT_EQ(memcmp(before.room.get(), after.room.get(), sizeof(Room)), 0);
+    EXPECT_EQ(after.pos.x, before.pos.x);
+    EXPECT_EQ(after.pos.y, before.pos.y);
+    EXPECT_EQ(after.screen, before.screen);
+    EXPECT_EQ(after.status, before.status);
+    EXPECT_EQ(st->scene.hasNext, 0);
 }
 
 const Breakage breakages[] = {

@@ -215,6 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "chain1 must be a string property, not int"},
         RefusalCase{"chainBlank", Inspectable({Prop("chain1", " \n\t\n")}),
                     "chain1 has no message"},
+        // The dialogue box's fallback text is for the compiled-in room's own slip alone.
+        RefusalCase{"noChain", Inspectable({}),
+                    "an interactable needs chain1: the text its first inspection shows"},
+        RefusalCase{"emptyChainIsNotWritten", Inspectable({Prop("chain1", "")}),
+                    "an interactable needs chain1: the text its first inspection shows"},
         RefusalCase{"chainOutsideLatin1", Inspectable({Prop("chain1", "snow \xe2\x98\x83")}),
                     "chain1: character U+2603 is not in Latin-1, the only characters the font "
                     "has"},
@@ -225,6 +230,61 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"chainCut", Inspectable({Prop("chain1", "caf\xc3")}),
                     "chain1: not valid UTF-8 at byte 4"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.label); });
+
+// ---- A maker's slips: each with its exact lines, the object's error first ----
+
+struct SlipCase {
+    const char* label;
+    MapObject object;
+    std::vector<std::string> lines; // after the object's place
+};
+
+class MakerSlip : public testing::TestWithParam<SlipCase> {};
+
+TEST_P(MakerSlip, NamedWithWhatWasMeant) {
+    const SlipCase& c = GetParam();
+    Built b = Build(MapOf({c.object}));
+    ASSERT_EQ(b.report.lines.size(), c.lines.size());
+    for (size_t i = 0; i < c.lines.size(); i++) {
+        EXPECT_EQ(b.report.lines[i], PLACE + c.lines[i]) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MakerSlip,
+    testing::Values(
+        // A sign's text under a name of its own: the sign shows nothing, so it is an error too.
+        SlipCase{"textForChain",
+                 Inspectable({Prop("text", "Welcome!")}),
+                 {"an interactable needs chain1: the text its first inspection shows",
+                  "warning: unknown property \"text\" is ignored: did you mean chain1?"}},
+        SlipCase{"messageForChain",
+                 Inspectable({Prop("chain1", "a"), Prop("message", "b")}),
+                 {"warning: unknown property \"message\" is ignored: did you mean chain1?"}},
+        SlipCase{"dialogForChain",
+                 Inspectable({Prop("chain1", "a"), Prop("dialog", "b")}),
+                 {"warning: unknown property \"dialog\" is ignored: did you mean chain1?"}},
+        SlipCase{"transposed",
+                 Inspectable({Prop("chain1", "a"), Prop("chian2", "b")}),
+                 {"warning: unknown property \"chian2\" is ignored: did you mean chain2?"}},
+        SlipCase{"capital",
+                 WithProps(Shaped("player", MAP_SHAPE_POINT), {Prop("Facing", "left")}),
+                 {"warning: unknown property \"Facing\" is ignored: did you mean facing?"}},
+        SlipCase{"doorTypo",
+                 WithProps(Rectangle("door", 0, 0, 10, 10), {Prop("to", "x"), Prop("rom", "y")}),
+                 {"warning: unknown property \"rom\" is ignored: did you mean room?"}},
+        SlipCase{
+            "nothingNear",
+            WithProps(Rectangle("door", 0, 0, 10, 10), {Prop("to", "x"), Prop("colour", "red")}),
+            {"warning: unknown property \"colour\" is ignored (a door reads room, to and "
+             "facing)"}},
+        SlipCase{"wallReadsNone",
+                 WithProps(Rectangle("wall", 0, 0, 10, 10), {Prop("corner", "top-left")}),
+                 {"warning: unknown property \"corner\" is ignored (a wall reads no property)"}},
+        // Tiled's object types give every property an empty default: such a one is not written.
+        SlipCase{
+            "emptyIsQuiet", WithProps(Rectangle("wall", 0, 0, 10, 10), {Prop("speaker", "")}), {}}),
+    [](const testing::TestParamInfo<SlipCase>& info) { return std::string(info.param.label); });
 
 // ---- Each class and shape ----
 
@@ -381,10 +441,10 @@ TEST(MapRoomBuild, ChainsAreConsecutiveMessagesAndTheirStarts) {
     MapObject second = Inspectable({Prop("chain1", "x")});
     second.id = 8;
     // Properties in any order: the numbers decide.
-    Built b = Build(MapOf({Inspectable({Prop("chain2", "c\n\nd\n\ne"), Prop("chain1", "a\n\nb")}),
-                           Inspectable({}), second}));
+    Built b = Build(
+        MapOf({Inspectable({Prop("chain2", "c\n\nd\n\ne"), Prop("chain1", "a\n\nb")}), second}));
     ASSERT_EQ(b.result, 0);
-    ASSERT_EQ(b.room->interactablesLen, 3);
+    ASSERT_EQ(b.room->interactablesLen, 2);
     const Interactable& first = b.room->interactables[0];
     EXPECT_EQ(first.bbox.x, 1.0f);
     EXPECT_EQ(first.bbox.h, 4.0f);
@@ -398,13 +458,9 @@ TEST(MapRoomBuild, ChainsAreConsecutiveMessagesAndTheirStarts) {
         EXPECT_EQ(b.room->msgs[i].next, next[i]) << i;
         EXPECT_EQ(Text(b.room->msgs[i]), texts[i]) << i;
     }
-    EXPECT_EQ(b.room->interactables[1].msgsLen, 0);
-    EXPECT_EQ(b.room->interactables[2].msgs[0], 5);
+    EXPECT_EQ(b.room->interactables[1].msgs[0], 5);
     EXPECT_EQ(b.world->textLen, 6);
-    // The chainless one is kept, and warned about.
-    ASSERT_EQ(b.report.lines.size(), 1u);
-    EXPECT_EQ(b.report.lines[0], std::string(PLACE) + "warning: no chain1: inspecting it shows "
-                                                      "the dialogue box's fallback message");
+    EXPECT_TRUE(b.report.lines.empty());
 }
 
 TEST(MapRoomBuild, LongLinesAndTallMessagesWarn) {

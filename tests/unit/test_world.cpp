@@ -29,8 +29,8 @@ struct Loaded {
     ~Loaded() { FreeWorld(world.get()); }
 };
 
-void Load(Loaded* l, const std::string& path, int compose) {
-    l->result = LoadWorld(path.c_str(), l->world.get(), compose, &l->report);
+void Load(Loaded* l, const std::string& path, Uint32 how) {
+    l->result = LoadWorld(path.c_str(), l->world.get(), how, &l->report);
 }
 
 TEST(WorldLoad, ReachesEveryRoomAndFindsEveryDoorsArrival) {
@@ -93,7 +93,7 @@ TEST(WorldLoad, ReachesEveryRoomAndFindsEveryDoorsArrival) {
 TEST(WorldLoad, ForPlayOnlyTheStartRoomIsBuiltAndTheRestOnFirstEntry) {
     EnsureVideo();
     Loaded l;
-    Load(&l, HALL, 1);
+    Load(&l, HALL, WORLD_COMPOSE_START);
     ASSERT_EQ(l.result, 0);
     World* w = l.world.get();
     EXPECT_EQ(w->rooms[0].built, 1);
@@ -201,6 +201,77 @@ class WorldErrors : public testing::Test {
 
     std::string dir;
 };
+
+// A door whose arrival point leaves the player's box inside or touching a door of the room it
+// leads to: the player would wait in the doorway, or walk straight back. Only a maker's check
+// says so; a game starts without a word. The box at "in" (40, 40)
+// is (40, 65, 19 x 14), right edge 59 and bottom 79.
+struct ArrivalCase {
+    const char* label;
+    int x, y, w, h; // the door "back" in b.tmj
+    bool warned;
+};
+
+class WorldArrival : public WorldErrors, public testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(WorldArrival, OntoADoorIsAWarning) {
+    const ArrivalCase& c = GetParam();
+    Write("a.tmj",
+          MapWith(
+              {PlayerPoint(1),
+               DoorObject(2, "out", {Prop("room", "file", "b.tmj"), Prop("to", "string", "in")})}));
+    nlohmann::json back =
+        DoorObject(2, "back", {Prop("room", "file", "a.tmj"), Prop("to", "string", "start")});
+    back["x"] = c.x;
+    back["y"] = c.y;
+    back["width"] = c.w;
+    back["height"] = c.h;
+    Write("b.tmj", MapWith({Point(1, "in"), back}));
+    Loaded l;
+    Load(&l, Path("a.tmj"), WORLD_MAKER_CHECKS);
+    EXPECT_EQ(l.result, 0);
+    if (!c.warned) {
+        EXPECT_TRUE(l.report.lines.empty());
+        return;
+    }
+    ASSERT_EQ(l.report.lines.size(), 1u);
+    EXPECT_EQ(l.report.lines[0],
+              Path("a.tmj") +
+                  ": object 2 \"out\" in layer \"objects\": warning: to: arriving at "
+                  "\"in\" in \"" +
+                  Path("b.tmj") +
+                  "\", the player's box (40, 65, 19 x 14) touches object 2 \"back\" in layer "
+                  "\"objects\"; place the arrival point clear of the doors there");
+}
+
+TEST_F(WorldErrors, AGameStartsWithoutTheMakersWarnings) {
+    Write("a.tmj",
+          MapWith(
+              {PlayerPoint(1),
+               DoorObject(2, "out", {Prop("room", "file", "b.tmj"), Prop("to", "string", "in")})}));
+    nlohmann::json back =
+        DoorObject(2, "back", {Prop("room", "file", "a.tmj"), Prop("to", "string", "start")});
+    back["x"] = 50;
+    back["y"] = 60;
+    Write("b.tmj", MapWith({Point(1, "in"), back}));
+    Loaded l;
+    Load(&l, Path("a.tmj"), 0);
+    EXPECT_EQ(l.result, 0);
+    EXPECT_TRUE(l.report.lines.empty());
+}
+
+const ArrivalCase arrivals[] = {
+    {"Inside", 50, 60, 20, 20, true},
+    {"TouchingItsRightEdge", 59, 60, 10, 30, true},
+    {"TouchingItsBottomEdge", 30, 79, 40, 5, true},
+    {"ClearBySomePixels", 60, 60, 10, 30, false},
+    {"ClearBelow", 30, 80, 40, 5, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, WorldArrival, testing::ValuesIn(arrivals),
+                         [](const testing::TestParamInfo<ArrivalCase>& info) {
+                             return std::string(info.param.label);
+                         });
 
 struct BrokenDoor {
     const char* label;

@@ -35,7 +35,7 @@ describe('the page', () => {
     assert.deepEqual(canvas, {id: 'canvas', w: 640, h: 480});
     assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
     const keys = await page.$$eval('td kbd', (ks) => ks.map((k) => k.textContent));
-    for (const key of ['arrows', 'Z', 'X', 'Escape', 'F4', 'F6', 'P']) {
+    for (const key of ['arrows', 'Z', 'X', 'Escape', 'F4', 'F6', 'F7', 'P']) {
       assert.ok(keys.includes(key), `the key table names ${key}`);
     }
     // The first frame is on the canvas: the room, not a black or empty canvas.
@@ -119,7 +119,7 @@ describe('the game in the page', () => {
     await page.close();
   });
 
-  test('arrows, space, F4 and F6 go to the game and neither scroll nor reload the page',
+  test('arrows, space, F4, F6 and F7 go to the game and neither scroll nor reload the page',
        async () => {
          const g = await game();
          const {page} = g;
@@ -144,11 +144,14 @@ describe('the game in the page', () => {
          // F6 reloads the game, not the page; F4 asks for full screen, and nothing else.
          await page.keyboard.press('F6');
          await waitForLine(g, /^Reload game requested, re-running InitGame\(\)$/, from);
+         // F7 is the game's too (Chromium would turn caret browsing on), though the classroom
+         // has no files to read again.
+         await page.keyboard.press('F7');
          await page.keyboard.press('F4');
          const keys = await page.evaluate(() => window.seenKeys);
          assert.deepEqual(keys.map(([key]) => key),
                           ['ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight', ' ', 'p', 'F6',
-                           'F4'],
+                           'F7', 'F4'],
                           'the page was not reloaded: it still has every key it saw');
          for (const [key, prevented] of keys) {
            assert.equal(prevented, true, `${key} is the game's`);
