@@ -162,7 +162,7 @@ int ParseCondition(const char* text, size_t len, Condition* condition, char* why
 }
 
 int EvaluateCondition(const Condition* condition, const ValueStore* values) {
-    const int at = FindValueHashed(values, condition->name, condition->nameLen, condition->hash);
+    const int at = FindPaddedValue(values, condition->name, condition->nameLen, condition->hash);
     if (condition->op == CONDITION_HOLDS || condition->op == CONDITION_NOT) {
         const bool holds = at >= 0 && ValueIsTrue(&values->values[at]);
         return holds == (condition->op == CONDITION_HOLDS) ? CONDITION_TRUE : CONDITION_FALSE;

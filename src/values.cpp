@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
+// A padded name is compared in whole words, which stay inside its VALUE_NAME_MAX + 1 bytes.
+static_assert(VALUE_NAME_MAX % 8 == 0, "the words of a name end at VALUE_NAME_MAX");
+
 static const char NAME_RULE[] = "names are lower-case letters, digits, \"_\" and \".\" and start "
                                 "with a letter or \"_\"";
 // What a name never set reads as: false.
@@ -15,6 +18,7 @@ static const Value NEVER_SET = {};
 
 static void writeReason(char* why, size_t whyCapacity, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+static bool samePaddedName(const char* a, const char* b, size_t len);
 static const char* ordinalSuffix(int n);
 static int setValue(ValueStore* store, const char* name, size_t len, int kind, Sint32 integer,
                     const char* text, size_t length, char* why, size_t whyCapacity);
@@ -66,6 +70,22 @@ int FindValueHashed(const ValueStore* store, const char* name, size_t len, Uint3
         }
         const Value* v = &store->values[entry - 1];
         if (v->hash == hash && v->nameLen == len && memcmp(v->name, name, len) == 0) {
+            return entry - 1;
+        }
+        slot = (slot + 1) & (VALUE_TABLE_SLOTS - 1);
+    }
+}
+
+int FindPaddedValue(const ValueStore* store, const char padded[VALUE_NAME_MAX + 1], size_t len,
+                    Uint32 hash) {
+    Uint32 slot = hash & (VALUE_TABLE_SLOTS - 1);
+    for (;;) {
+        const int entry = store->table[slot];
+        if (entry == 0) {
+            return -1;
+        }
+        const Value* v = &store->values[entry - 1];
+        if (v->hash == hash && v->nameLen == len && samePaddedName(v->name, padded, len)) {
             return entry - 1;
         }
         slot = (slot + 1) & (VALUE_TABLE_SLOTS - 1);
@@ -125,7 +145,7 @@ SDL_bool ValuesEqual(const ValueStore* a, const ValueStore* b) {
     }
     for (int i = 0; i < a->valuesLen; i++) {
         const Value* x = &a->values[i];
-        const int at = FindValueHashed(b, x->name, x->nameLen, x->hash);
+        const int at = FindPaddedValue(b, x->name, x->nameLen, x->hash);
         if (at < 0) {
             return SDL_FALSE;
         }
@@ -191,6 +211,21 @@ static void writeReason(char* why, size_t whyCapacity, const char* format, ...) 
     va_start(args, format);
     vsnprintf(why, whyCapacity, format, args);
     va_end(args);
+}
+
+// Two names of len bytes, each NUL-padded to VALUE_NAME_MAX + 1 bytes: the words that hold the
+// names (at most VALUE_NAME_MAX bytes in all) are equal, padding included.
+static bool samePaddedName(const char* a, const char* b, size_t len) {
+    for (size_t i = 0; i < len; i += 8) {
+        Uint64 x = 0;
+        Uint64 y = 0;
+        memcpy(&x, a + i, 8);
+        memcpy(&y, b + i, 8);
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
 }
 
 static const char* ordinalSuffix(int n) {

@@ -66,6 +66,10 @@ Uint32 ValueNameHash(const char* name, size_t len);
 int FindValue(const ValueStore* store, const char* name, size_t len);
 // FindValue with the name's hash worked out before.
 int FindValueHashed(const ValueStore* store, const char* name, size_t len, Uint32 hash);
+// FindValueHashed for a name kept as a record keeps it, NUL-padded to VALUE_NAME_MAX + 1 bytes
+// (Value.name, Condition.name): compared a word at a time, the cheapest read of a value.
+int FindPaddedValue(const ValueStore* store, const char padded[VALUE_NAME_MAX + 1], size_t len,
+                    Uint32 hash);
 // The name's value; a name never set (or no name) reads as a value that is false.
 const Value* ReadValue(const ValueStore* store, const char* name, size_t len);
 

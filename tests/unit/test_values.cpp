@@ -273,6 +273,28 @@ TEST(ValueLimits, The1025thNameIsRefused) {
     EXPECT_EQ(std::string(Read(s.get(), "n1023")->text), "last");
 }
 
+// Two names of 15 bytes with one hash (found by a search over FNV-1a), alike in their first
+// word: each is found as itself, by its text and by its padded record, and one set alone does not
+// answer for the other.
+TEST(ValueStoreTest, TwoNamesOfOneHashAreToldApart) {
+    const char first[VALUE_NAME_MAX + 1] = "door.gate.joczw";
+    const char second[VALUE_NAME_MAX + 1] = "door.gate.pfbpa";
+    const Uint32 hash = ValueNameHash(first, 15);
+    ASSERT_EQ(hash, 0xD535B857u);
+    ASSERT_EQ(ValueNameHash(second, 15), hash);
+    auto s = NewStore();
+    ASSERT_EQ(SetInt(s.get(), second, 2), 0);
+    EXPECT_EQ(FindValue(s.get(), first, 15), -1);
+    EXPECT_EQ(FindPaddedValue(s.get(), first, 15, hash), -1);
+    ASSERT_EQ(SetInt(s.get(), first, 1), 0);
+    EXPECT_EQ(FindValue(s.get(), first, 15), 1);
+    EXPECT_EQ(FindValue(s.get(), second, 15), 0);
+    EXPECT_EQ(FindPaddedValue(s.get(), first, 15, hash), 1);
+    EXPECT_EQ(FindPaddedValue(s.get(), second, 15, hash), 0);
+    EXPECT_EQ(Read(s.get(), first)->integer, 1);
+    EXPECT_EQ(Read(s.get(), second)->integer, 2);
+}
+
 TEST(ValueStoreTest, ClearingForgetsEveryNameAndLeavesAZeroRecord) {
     auto s = NewStore();
     auto zero = NewStore();
