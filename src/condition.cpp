@@ -261,26 +261,31 @@ int ParseEffect(const char* text, size_t len, Effect* effect, char* why, size_t 
 
 int ApplyEffect(const Effect* effect, ValueStore* values, char* why, size_t whyCapacity) {
     int failed = 0;
+    char first[VALUE_REASON_CAPACITY] = {};
     for (int i = 0; i < effect->assignmentsLen; i++) {
         const Assignment* a = &effect->assignments[i];
         const char* name = effect->text + a->nameAt;
         // Only the first refusal is told; the later ones still try their own names.
-        char* reason = failed ? NULL : why;
+        char* reason = failed ? NULL : first;
+        const size_t room = failed ? 0 : sizeof first;
         int err = 0;
         switch (a->kind) {
             case VALUE_BOOLEAN:
                 err = SetValueBoolean(values, name, a->nameLen, a->integer ? SDL_TRUE : SDL_FALSE,
-                                      reason, whyCapacity);
+                                      reason, room);
                 break;
             case VALUE_INTEGER:
-                err = SetValueInteger(values, name, a->nameLen, a->integer, reason, whyCapacity);
+                err = SetValueInteger(values, name, a->nameLen, a->integer, reason, room);
                 break;
             default:
                 err = SetValueString(values, name, a->nameLen, effect->text + a->textAt, a->textLen,
-                                     reason, whyCapacity);
+                                     reason, room);
                 break;
         }
         failed = failed || err != 0;
+    }
+    if (failed) {
+        writeReason(why, whyCapacity, "set: %s", first);
     }
     return failed;
 }

@@ -110,8 +110,8 @@ String ConditionName(const Condition* condition);
 
 // Reads a `set` (len bytes): 0, or 1 with why set ("set: ...") and *effect unspecified.
 int ParseEffect(const char* text, size_t len, Effect* effect, char* why, size_t whyCapacity);
-// Writes the assignments into the values in order. 0, or 1 with why set to the first refusal
-// (the store's, "too many values: ..."); the other assignments are still applied.
+// Writes the assignments into the values in order. 0, or 1 with why set to the first refusal,
+// "set: too many values: \"n\" would be the 1025th name"; the other assignments still apply.
 int ApplyEffect(const Effect* effect, ValueStore* values, char* why, size_t whyCapacity);
 // The name the effect's i-th assignment writes (0 <= i < assignmentsLen).
 String EffectName(const Effect* effect, int i);

@@ -107,6 +107,20 @@ int SetValueInteger(ValueStore* store, const char* name, size_t len, Sint32 numb
     return setValue(store, name, len, VALUE_INTEGER, number, NULL, 0, why, whyCapacity);
 }
 
+int SetValueWideInteger(ValueStore* store, const char* name, size_t len, long long number,
+                        char* why, size_t whyCapacity) {
+    if (number < -2147483647LL - 1 || number > 2147483647LL) {
+        // The name first: a bad one is the first thing to say.
+        if (CheckValueName(name, len, why, whyCapacity) != 0) {
+            return 1;
+        }
+        writeReason(why, whyCapacity,
+                    "an integer value is from -2147483648 to 2147483647, not %lld", number);
+        return 1;
+    }
+    return setValue(store, name, len, VALUE_INTEGER, (Sint32)number, NULL, 0, why, whyCapacity);
+}
+
 int SetValueString(ValueStore* store, const char* name, size_t len, const char* text, size_t length,
                    char* why, size_t whyCapacity) {
     return setValue(store, name, len, VALUE_STRING, 0, text, length, why, whyCapacity);

@@ -80,6 +80,10 @@ int SetValueBoolean(ValueStore* store, const char* name, size_t len, SDL_bool tr
                     size_t whyCapacity);
 int SetValueInteger(ValueStore* store, const char* name, size_t len, Sint32 number, char* why,
                     size_t whyCapacity);
+// SetValueInteger for a number from outside that may not fit (a script's): one out of 32 bits is
+// refused with "an integer value is from -2147483648 to 2147483647, not 3000000000".
+int SetValueWideInteger(ValueStore* store, const char* name, size_t len, long long number,
+                        char* why, size_t whyCapacity);
 int SetValueString(ValueStore* store, const char* name, size_t len, const char* text, size_t length,
                    char* why, size_t whyCapacity);
 

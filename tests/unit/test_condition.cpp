@@ -428,7 +428,7 @@ TEST(EffectApply, The1025thNameIsRefusedAndTheRestStillApplied) {
               "v5=true|fresh=1|late=2|v6=[six]|later=3");
     char why[CONDITION_REASON_CAPACITY] = {};
     EXPECT_EQ(ApplyEffect(&e, s.get(), why, sizeof why), 1);
-    EXPECT_STREQ(why, "too many values: \"late\" would be the 1025th name");
+    EXPECT_STREQ(why, "set: too many values: \"late\" would be the 1025th name");
     EXPECT_EQ(s->valuesLen, 1024);
     EXPECT_EQ(ReadValue(s.get(), "v5", 2)->kind, VALUE_BOOLEAN);
     EXPECT_EQ(ReadValue(s.get(), "fresh", 5)->integer, 1);

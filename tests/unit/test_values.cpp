@@ -249,6 +249,27 @@ TEST(ValueLimits, ABadNameIsRefusedWithItsReason) {
     EXPECT_EQ(s->valuesLen, 0);
 }
 
+// A script's integers are 64 bits: those past 32 are refused, a bad name is told first.
+TEST(ValueLimits, AWideIntegerIsSetOnlyWhenItFits) {
+    auto s = NewStore();
+    char why[VALUE_REASON_CAPACITY] = {};
+    ASSERT_EQ(SetValueWideInteger(s.get(), "lo", 2, -2147483648LL, why, sizeof why), 0) << why;
+    ASSERT_EQ(SetValueWideInteger(s.get(), "hi", 2, 2147483647LL, why, sizeof why), 0) << why;
+    EXPECT_EQ(Read(s.get(), "lo")->integer, -2147483647 - 1);
+    EXPECT_EQ(Read(s.get(), "hi")->kind, VALUE_INTEGER);
+    EXPECT_EQ(Read(s.get(), "hi")->integer, 2147483647);
+    EXPECT_EQ(SetValueWideInteger(s.get(), "hi", 2, 3000000000LL, why, sizeof why), 1);
+    EXPECT_STREQ(why, "an integer value is from -2147483648 to 2147483647, not 3000000000");
+    EXPECT_EQ(SetValueWideInteger(s.get(), "lo", 2, -2147483649LL, why, sizeof why), 1);
+    EXPECT_STREQ(why, "an integer value is from -2147483648 to 2147483647, not -2147483649");
+    EXPECT_EQ(Read(s.get(), "hi")->integer, 2147483647);
+    EXPECT_EQ(SetValueWideInteger(s.get(), "Hi", 2, 1LL << 40, why, sizeof why), 1);
+    EXPECT_EQ(std::string(why), "\"Hi\" is not a value's name: " + NAME_RULE);
+    EXPECT_EQ(SetValueWideInteger(s.get(), "Hi", 2, 1, why, sizeof why), 1);
+    EXPECT_EQ(std::string(why), "\"Hi\" is not a value's name: " + NAME_RULE);
+    EXPECT_EQ(s->valuesLen, 2);
+}
+
 // Every name found again among 1,024 (the table then has collisions to step over), and the
 // 1,025th refused while the others can still change.
 TEST(ValueLimits, The1025thNameIsRefused) {
