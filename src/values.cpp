@@ -296,12 +296,16 @@ static int setValue(ValueStore* store, const char* name, size_t len, int kind, S
         store->table[slot] = (Uint16)(at + 1);
     }
     Value* v = &store->values[at];
-    memset(v->text, 0, v->length);
+    // The text may be the value's own (a string set from what it holds): moved before the old
+    // bytes past its end are zeroed.
+    if (length > 0) {
+        memmove(v->text, text, length);
+    }
+    if (v->length > length) {
+        memset(v->text + length, 0, v->length - length);
+    }
     v->kind = (Uint8)kind;
     v->integer = integer;
     v->length = (Uint16)length;
-    if (length > 0) {
-        memcpy(v->text, text, length);
-    }
     return 0;
 }

@@ -184,6 +184,18 @@ TEST(ValueStoreTest, EachKindSetAndReadBackAndReplaced) {
     EXPECT_EQ(s->valuesLen, 3);
 }
 
+// A string set from the bytes the value holds itself, whole or in part.
+TEST(ValueStoreTest, AStringSetFromItsOwnBytes) {
+    auto s = NewStore();
+    ASSERT_EQ(SetText(s.get(), "t", "abcdef"), 0);
+    const Value* t = Read(s.get(), "t");
+    ASSERT_EQ(SetValueString(s.get(), "t", 1, t->text, t->length, nullptr, 0), 0);
+    EXPECT_EQ(std::string(t->text, t->length), "abcdef");
+    ASSERT_EQ(SetValueString(s.get(), "t", 1, t->text + 2, 3, nullptr, 0), 0);
+    EXPECT_EQ(std::string(t->text, t->length), "cde");
+    EXPECT_EQ(std::string(t->text, 7), std::string("cde\0\0\0\0", 7));
+}
+
 struct TruthCase {
     const char* what;
     int kind;
