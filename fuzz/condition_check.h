@@ -72,7 +72,7 @@ inline std::string CheckConditionRead(const Condition& c, ValueStore* store) {
     }
     // A string that is not empty: true alone, and every comparison meets it.
     SetValueString(store, c.name, c.nameLen, "x", 1, NULL, 0);
-    expected = alone ? c.op == CONDITION_HOLDS : CONDITION_MET_STRING;
+    expected = alone ? (int)(c.op == CONDITION_HOLDS) : (int)CONDITION_MET_STRING;
     if (EvaluateCondition(&c, store) != expected) {
         return std::string("a string evaluates wrongly in ") + plain;
     }
