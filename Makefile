@@ -178,7 +178,7 @@ bench: deps
 	$(call LUA_SOURCE,$(BENCH_BUILD))
 	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS) -DQUENDRAVIL_BENCH=ON -DQUENDRAVIL_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quendravil quendravil_bench quendravil_bench_doors \
-		quendravil_bench_dialogue
+		quendravil_bench_dialogue quendravil_bench_conditions
 	./bench/run.sh $(BENCH_BUILD)
 
 # The browser build's benchmark (bench/web_bench.mjs): the frame in Chromium against the native
@@ -200,10 +200,10 @@ assets: deps
 	cmake --build $(BUILD) -j $(JOBS) --target mkassets
 	./$(BUILD)/tools/mkassets .
 
-# libFuzzer targets of the image-loading layer and of the map reader (TMX and JSON), built with
-# clang apart from CMake: fuzz/run.sh replays fuzz/regressions/, then fuzzes each of the four
-# targets for FUZZ_SECONDS seconds, so `make fuzz` takes 20 minutes and `make fuzz-ci` 4. Crash
-# inputs land in fuzz/regressions/.
+# libFuzzer targets of the image-loading layer, of the map reader (TMX and JSON) and of the
+# readers of an object's `if` and `set`, built with clang apart from CMake: fuzz/run.sh replays
+# fuzz/regressions/, then fuzzes each of the five targets for FUZZ_SECONDS seconds, so
+# `make fuzz` takes 25 minutes and `make fuzz-ci` 5. Crash inputs land in fuzz/regressions/.
 FUZZ_SECONDS ?= 300
 FUZZ_BUILD   ?= build-fuzzers
 

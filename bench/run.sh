@@ -27,3 +27,5 @@ DISPLAY=":$num" SDL_AUDIODRIVER=dummy QUENDRAVIL_BENCH_XPID="$xpid" "$bench" "$@
 "$(dirname "$bench")/quendravil_bench_doors"
 # The dialogue's frames under callgrind, under SDL's dummy video.
 "$(dirname "$bench")/quendravil_bench_dialogue"
+# A room's conditions under callgrind.
+"$(dirname "$bench")/quendravil_bench_conditions"

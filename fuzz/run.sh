@@ -1,14 +1,15 @@
 #!/bin/bash
 # Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers): two of the
-# image-loading layer and two of the map reader (TMX and JSON). It replays fuzz/regressions/
-# through each, then fuzzes each for FUZZ_SECONDS seconds, the image targets seeded with PngSuite
-# and the game's own pictures, the map targets with the maps in fuzz/maps/. Every crash, leak,
+# image-loading layer, two of the map reader (TMX and JSON) and one of the readers of an object's
+# `if` and `set`. It replays fuzz/regressions/ through each, then fuzzes each for FUZZ_SECONDS
+# seconds, the image targets seeded with PngSuite and the game's own pictures, the map targets
+# with the maps in fuzz/maps/, the condition target with fuzz/conditions/. Every crash, leak,
 # out-of-memory or time-out input is copied into fuzz/regressions/ and the script fails.
 #
-#   FUZZ_SECONDS  seconds of fuzzing per target (default 300: the four take 20 minutes)
+#   FUZZ_SECONDS  seconds of fuzzing per target (default 300: the five take 25 minutes)
 #   FUZZ_BUILD    build and working folder (default build-fuzzers)
 #   FUZZ_CXX      compiler (default clang++)
-#   FUZZ_TARGETS  the targets to run (default all four)
+#   FUZZ_TARGETS  the targets to run (default all five)
 # Run from anywhere; `make fuzz` and `make fuzz-ci` call it.
 set -euo pipefail
 
@@ -18,8 +19,9 @@ cd "$ROOT"
 FUZZ_SECONDS="${FUZZ_SECONDS:-300}"
 FUZZ_BUILD="${FUZZ_BUILD:-build-fuzzers}"
 FUZZ_CXX="${FUZZ_CXX:-clang++}"
-# FUZZ_TARGETS may name some of them, in pairs (memory and stream, tmx and json).
-read -r -a TARGETS <<<"${FUZZ_TARGETS:-fuzz_memory fuzz_stream fuzz_tmx fuzz_json}"
+# FUZZ_TARGETS may name some of them; memory and stream, and tmx and json, read each other's
+# corpus.
+read -r -a TARGETS <<<"${FUZZ_TARGETS:-fuzz_memory fuzz_stream fuzz_tmx fuzz_json fuzz_condition}"
 PNGSUITE="$ROOT/tests/data/pngsuite"
 
 # The game's own flags for the layer, plus libFuzzer and the sanitizers. The decoder's settings
@@ -49,19 +51,34 @@ mkdir -p "$FUZZ_BUILD/artifacts"
 
 # The image targets link the layer and the one place that tells SDL runtimes apart, which it
 # asks; the map targets add the map reader, which inflates tile data with the layer's decoder.
+# The condition target links the named values and the readers alone.
 IMAGE_SOURCES=(SDL_stbimage sdlruntime)
 MAP_SOURCES=(SDL_stbimage sdlruntime utf8 readfile inflate mapdesc mapreport mappath mapnumbers
     mapfile maptilesets mapgroups tiledata mapobjects maptemplates mapparse_tmx mapparse_json)
+CONDITION_SOURCES=(bitflag utf8 values condition)
+ALL_SOURCES=("${MAP_SOURCES[@]}" bitflag values condition)
 
 is_map_target() { [ "$1" = fuzz_tmx ] || [ "$1" = fuzz_json ]; }
+is_condition_target() { [ "$1" = fuzz_condition ]; }
+
+# The target whose corpus a target reads besides its own, or nothing.
+partner_of() {
+    case "$1" in
+        fuzz_memory) echo fuzz_stream ;;
+        fuzz_stream) echo fuzz_memory ;;
+        fuzz_tmx) echo fuzz_json ;;
+        fuzz_json) echo fuzz_tmx ;;
+        *) echo "" ;;
+    esac
+}
 
 build() {
     local objs=() src
-    for src in "${MAP_SOURCES[@]}"; do
+    for src in "${ALL_SOURCES[@]}"; do
         local obj="$FUZZ_BUILD/$src.o"
         local stale=0 header
         for header in src/"$src".h src/mapfile.h src/mapdesc.h src/mapreport.h src/mapparse.h \
-            src/mapreader.h; do
+            src/mapreader.h src/values.h src/types.h; do
             if [ -f "$header" ] && [ "$header" -nt "$obj" ]; then stale=1; fi
         done
         if [ ! -f "$obj" ] || [ "src/$src.cpp" -nt "$obj" ] || [ "$stale" = 1 ] ||
@@ -78,11 +95,13 @@ build() {
         if is_map_target "$t"; then
             for src in "${MAP_SOURCES[@]}"; do objs+=("$FUZZ_BUILD/$src.o"); done
             libs=("${MAP_LIBS[@]}")
+        elif is_condition_target "$t"; then
+            for src in "${CONDITION_SOURCES[@]}"; do objs+=("$FUZZ_BUILD/$src.o"); done
         else
             for src in "${IMAGE_SOURCES[@]}"; do objs+=("$FUZZ_BUILD/$src.o"); done
         fi
         for input in "${objs[@]}" "fuzz/$t.cpp" fuzz/load_check.h fuzz/choppy_stream.h \
-            fuzz/fuzz_map.h; do
+            fuzz/fuzz_map.h fuzz/condition_check.h; do
             if [ "$input" -nt "$bin" ]; then stale=1; fi
         done
         if [ ! -f "$bin" ] || [ "$stale" = 1 ]; then
@@ -98,14 +117,16 @@ build() {
 seed() {
     SEEDS="$(mktemp -d "$FUZZ_BUILD/seeds.XXXXXX")"
     MAP_SEEDS="$(mktemp -d "$FUZZ_BUILD/seeds.XXXXXX")"
-    trap 'rm -rf "$SEEDS" "$MAP_SEEDS"' EXIT
+    CONDITION_SEEDS="$(mktemp -d "$FUZZ_BUILD/seeds.XXXXXX")"
+    trap 'rm -rf "$SEEDS" "$MAP_SEEDS" "$CONDITION_SEEDS"' EXIT
     cp fuzz/maps/* "$MAP_SEEDS"/
+    cp fuzz/conditions/* "$CONDITION_SEEDS"/
     cp "$PNGSUITE"/*.png "$SEEDS"/
     local f
     while IFS= read -r -d '' f; do
         cp "$f" "$SEEDS/game-$(echo "${f#./}" | tr '/' '_')"
     done < <(find ./res ./res-temp -name '*.png' -print0)
-    echo "fuzz: $(find "$SEEDS" -type f | wc -l) picture seeds, $(find "$MAP_SEEDS" -type f | wc -l) map seeds"
+    echo "fuzz: $(find "$SEEDS" -type f | wc -l) picture seeds, $(find "$MAP_SEEDS" -type f | wc -l) map seeds, $(find "$CONDITION_SEEDS" -type f | wc -l) condition seeds"
 }
 
 # Moves what libFuzzer left in the artifacts folder into fuzz/regressions/, named after the
@@ -132,17 +153,27 @@ replay() {
 fuzz_one() {
     local t="$1" other="$2"
     local corpus="$FUZZ_BUILD/corpus/$t"
-    mkdir -p "$corpus" "$FUZZ_BUILD/corpus/$other"
-    local dict=fuzz/png.dict seeds="$SEEDS"
+    local read=()
+    mkdir -p "$corpus"
+    if [ -n "$other" ]; then
+        mkdir -p "$FUZZ_BUILD/corpus/$other"
+        read=("$FUZZ_BUILD/corpus/$other")
+    fi
+    local dict=fuzz/png.dict seeds="$SEEDS" maxlen=16384
     if is_map_target "$t"; then
         dict="fuzz/${t#fuzz_}.dict"
         seeds="$MAP_SEEDS"
+    elif is_condition_target "$t"; then
+        # A set is at most 1024 bytes: a little more reaches the refusal of a longer one.
+        dict=fuzz/condition.dict
+        seeds="$CONDITION_SEEDS"
+        maxlen=1100
     fi
     # New inputs go into the first folder; the other target's corpus and the seeds are read.
-    ASAN_OPTIONS="$FUZZ_ASAN" "$FUZZ_BUILD/$t" "${FUZZ_FLAGS[@]}" -dict="$dict" -max_len=16384 \
+    ASAN_OPTIONS="$FUZZ_ASAN" "$FUZZ_BUILD/$t" "${FUZZ_FLAGS[@]}" -dict="$dict" -max_len="$maxlen" \
         -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 \
         -artifact_prefix="$FUZZ_BUILD/artifacts/$t-" \
-        "$corpus" "$seeds" "$FUZZ_BUILD/corpus/$other" >"$FUZZ_BUILD/$t.log" 2>&1
+        "$corpus" "$seeds" "${read[@]}" >"$FUZZ_BUILD/$t.log" 2>&1
 }
 
 summary() {
@@ -172,8 +203,8 @@ echo "fuzz: fuzz/regressions/ replayed through ${TARGETS[*]}"
 seed
 for i in "${!TARGETS[@]}"; do
     t="${TARGETS[$i]}"
-    # Each target reads the corpus of its pair: memory and stream, TMX and JSON.
-    other="${TARGETS[$((i ^ 1))]}"
+    # A target reads the corpus of its pair: memory and stream, TMX and JSON.
+    other="$(partner_of "$t")"
     echo "fuzz: running $t for $FUZZ_SECONDS s (log: $FUZZ_BUILD/$t.log)"
     rc=0
     # The machine may be shared: CPU seconds say how much fuzzing a run really got.

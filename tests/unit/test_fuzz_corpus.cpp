@@ -1,7 +1,8 @@
 // Regression corpus of the image-loading fuzz targets: every file in fuzz/regressions/ goes
 // through the memory loader, a memory stream and a stream that hands out a few bytes per read.
 // Each must refuse it with a reason or return a well-formed surface, and all three must agree
-// (within what the decoder itself allows: see fuzz/load_check.h).
+// (within what the decoder itself allows: see fuzz/load_check.h). Every file is also read as an
+// object's `if` and `set`, with the condition fuzz target's checks (fuzz/condition_check.h).
 // The sanitizer build runs this too, which is where a decoder fault would show.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "../../fuzz/choppy_stream.h"
+#include "../../fuzz/condition_check.h"
 #include "../../fuzz/load_check.h"
 #include "SDL_stbimage.h"
 #include "pictures.h"
@@ -160,6 +162,18 @@ TEST(FuzzRegressionCorpus, EveryInputLoadsCleanlyAndAlikeThroughEveryPath) {
                 ExpectSame(memory, o, !paletted);
             }
         }
+    }
+}
+
+// The files of every target, read as an `if` and a `set`: the readers meet pictures as well as
+// the condition target's own inputs.
+TEST(FuzzRegressionCorpus, EveryInputReadsCleanlyAsAnIfAndASet) {
+    const std::vector<std::string> names = RegressionFiles();
+    EXPECT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const Bytes bytes = RegressionBytes(name);
+        EXPECT_EQ(CheckConditionInput(bytes.data(), bytes.size()), "");
     }
 }
 
