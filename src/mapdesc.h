@@ -106,9 +106,9 @@ typedef struct MapTileset {
     int tileHeight = 0;
     int spacing = 0;
     int margin = 0;
-    int columns = 0;   // 0 for an image collection
-    int tileCount = 0; // an image collection: one more than its largest tile id
-    std::string image; // path as resolved (tileset folder joined); empty for an image collection
+    int columns = 0;    // 0 for an image collection
+    int tileCount = 0;  // an image collection: one more than its largest tile id
+    std::string image;  // path as resolved (tileset folder joined); empty for an image collection
     int imageWidth = 0; // as written, or else the picture's own (read when columns or count lack)
     int imageHeight = 0;
     bool hasTrans = false; // the picture's opaque pixels of exactly trans (0xRRGGBB) are cleared

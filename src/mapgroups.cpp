@@ -65,8 +65,8 @@ void MapFoldLayers(MapLoadState* s, const MapRawMap& raw) {
                 layer.hasTrans = MapParseTrans(r.trans, &layer.trans);
                 if (!layer.hasTrans) {
                     MapError(s->report, map->file, place,
-                             "the transparent colour must be RRGGBB or #RRGGBB, not \"" +
-                                 r.trans + "\"");
+                             "the transparent colour must be RRGGBB or #RRGGBB, not \"" + r.trans +
+                                 "\"");
                 }
             }
             if (r.image.empty()) {

@@ -125,8 +125,8 @@ static bool layOutPicture(MapLoadState* s, MapTileset* ts, const std::string& pl
     if (ts->tileCount == 0 && ts->imageHeight > 0) {
         const int rows = std::max(0, (ts->imageHeight - ts->margin + ts->spacing) /
                                          (ts->tileHeight + ts->spacing));
-        ts->tileCount = (int)std::min<long long>((long long)rows * ts->columns,
-                                                 MAP_MAX_TILESET_TILES + 1LL);
+        ts->tileCount =
+            (int)std::min<long long>((long long)rows * ts->columns, MAP_MAX_TILESET_TILES + 1LL);
     }
     if (ts->columns < 1 && ts->tileCount > 0) {
         MapError(s->report, ts->file, place, "a tileset with a picture needs columns");
@@ -134,9 +134,8 @@ static bool layOutPicture(MapLoadState* s, MapTileset* ts, const std::string& pl
     }
     if (derived && ts->tileCount < 1) {
         MapError(s->report, ts->file, place,
-                 "picture \"" + ts->image + "\" (" +
-                     MapSizeText(ts->imageWidth, ts->imageHeight) + ") holds no whole " +
-                     MapSizeText(ts->tileWidth, ts->tileHeight) + " tile");
+                 "picture \"" + ts->image + "\" (" + MapSizeText(ts->imageWidth, ts->imageHeight) +
+                     ") holds no whole " + MapSizeText(ts->tileWidth, ts->tileHeight) + " tile");
         return false;
     }
     return true;

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "mapdesc.h"
+#include "mappictures.h"
+
 struct SurfaceFree {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
@@ -38,3 +41,19 @@ std::filesystem::path TestMapFolder(void);
 std::vector<std::filesystem::path> ListMapFiles(const std::vector<std::filesystem::path>& folders);
 // Straight-alpha components of a pixel of any 24- or 32-bit surface (alpha 255 without one).
 void ReadRgba(SDL_Surface* s, int x, int y, Uint8 rgba[4]);
+
+// An object layer that holds anything but tile objects: tmxrasterizer draws its shapes, the
+// engine does not, so the comparisons hide it from both.
+bool HoldsOtherThanTileObjects(const MapLayer& layer);
+
+struct Margins {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+// The margins tmxrasterizer adds around the map for its layers' offsets.
+Margins RasterMargins(const MapDesc& map);
+// Where translucency reaches a w x h canvas of the map's drawing (a pixel of partial alpha, or
+// any pixel of a layer with opacity below 1 or a tint), row by row.
+std::vector<bool> TranslucentMask(const MapDesc& map, const MapPictures& pics, int w, int h);

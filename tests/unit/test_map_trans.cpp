@@ -30,9 +30,9 @@ const std::vector<Uint32> RGB_MAGENTA_CLEARED = {0x00000000u, 0x00000000u, 0xFFF
                                                  0x00000000u, 0xFF0AC81Eu, 0x00000000u};
 
 typedef enum Which {
-    WHICH_TILESET = 0,    // the first tileset's picture
+    WHICH_TILESET = 0,     // the first tileset's picture
     WHICH_IMAGE_LAYER = 1, // the first layer's picture
-    WHICH_TILE = 2,       // the first tile's picture in an image collection
+    WHICH_TILE = 2,        // the first tile's picture in an image collection
 } Which;
 
 struct TransCase {
@@ -73,8 +73,8 @@ std::vector<TransCase> Cases() {
     return {
         {"TMX tileset, as Tiled writes it", "m.tmx", TmxTileset("trans=\"ff00ff\""), NULL, "",
          false, WHICH_TILESET, MAGENTA_CLEARED},
-        {"TMX tileset, with # and an alpha Tiled drops", "m.tmx",
-         TmxTileset("trans=\"#80FF00FF\""), NULL, "", false, WHICH_TILESET, MAGENTA_CLEARED},
+        {"TMX tileset, with # and an alpha Tiled drops", "m.tmx", TmxTileset("trans=\"#80FF00FF\""),
+         NULL, "", false, WHICH_TILESET, MAGENTA_CLEARED},
         {"TMX tileset, another colour", "m.tmx", TmxTileset("trans=\"0ac81e\""), NULL, "", false,
          WHICH_TILESET, GREEN_CLEARED},
         {"TMX tileset, picture without alpha", "m.tmx", TmxTileset("trans=\"ff00ff\""), NULL, "",

@@ -884,8 +884,8 @@ std::vector<GeometryCase> Geometries() {
         // The margin counts once: (35 - 5) / 10 = 3 columns, (25 - 5) / 10 = 2 rows. Twice, it
         // would be 2 columns, and gid 4 another tile.
         {"margin",
-         {{"map.tmx", TmxTileset("tilewidth=\"10\" tileheight=\"10\" margin=\"5\"",
-                                 "source=\"t.png\"")},
+         {{"map.tmx",
+           TmxTileset("tilewidth=\"10\" tileheight=\"10\" margin=\"5\"", "source=\"t.png\"")},
           {"t.png", Png(35, 25)}},
          "map.tmx",
          3,
@@ -905,8 +905,8 @@ std::vector<GeometryCase> Geometries() {
          199},
         // Columns written stay as written; the count takes the picture's rows: 40 / 16 = 2.
         {"columns written",
-         {{"map.tmx", TmxTileset("tilewidth=\"16\" tileheight=\"16\" columns=\"3\"",
-                                 "source=\"t.png\"")},
+         {{"map.tmx",
+           TmxTileset("tilewidth=\"16\" tileheight=\"16\" columns=\"3\"", "source=\"t.png\"")},
           {"t.png", Png(64, 40)}},
          "map.tmx",
          3,
