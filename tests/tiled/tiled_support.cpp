@@ -32,7 +32,8 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(path, ec);
 }
 
-ToolRun RunTiledTool(const std::vector<std::string>& argv, const std::filesystem::path& scratch) {
+ToolRun RunTiledTool(const std::vector<std::string>& argv, const std::filesystem::path& scratch,
+                     const std::vector<std::pair<std::string, std::string>>& env) {
     ToolRun run;
     const std::filesystem::path runtime = scratch / "xdg-runtime";
     const std::filesystem::path log = scratch / "tool-output.txt";
@@ -58,6 +59,9 @@ ToolRun RunTiledTool(const std::vector<std::string>& argv, const std::filesystem
         }
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        for (const std::pair<std::string, std::string>& v : env) {
+            setenv(v.first.c_str(), v.second.c_str(), 1);
+        }
         execvp(args[0], args.data());
         _exit(127);
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mapdesc.h"
@@ -33,8 +34,9 @@ struct ToolRun {
 };
 
 // Runs one of Tiled's programs (argv[0] looked up in PATH) without a display, with its runtime
-// folder inside scratch; waits for it.
-ToolRun RunTiledTool(const std::vector<std::string>& argv, const std::filesystem::path& scratch);
+// folder inside scratch and the extra environment variables given (name, value); waits for it.
+ToolRun RunTiledTool(const std::vector<std::string>& argv, const std::filesystem::path& scratch,
+                     const std::vector<std::pair<std::string, std::string>>& env = {});
 // The folder of the test maps, tests/data/maps.
 std::filesystem::path TestMapFolder(void);
 // Every map file under the given folders: .tmx, .tmj, and .json whose top level is a map.
