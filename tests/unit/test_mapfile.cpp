@@ -812,6 +812,13 @@ std::vector<RefusalCase> Refusals() {
          "map.tmx",
          {"map.tmx: tileset \"t\": cannot read picture \"gone.png\" to lay out its tiles: No "
           "such file or directory"}},
+        {"a tileset's picture damaged where its layout needs it",
+         {{"map.tmx", TmxWith(SQUARE, " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" "
+                                      "tileheight=\"16\"><image source=\"t.png\"/></tileset>\n")},
+          {"t.png", "not a picture"}},
+         "map.tmx",
+         {"map.tmx: tileset \"t\": cannot read picture \"t.png\" to lay out its tiles: "
+          "STBIMG_Info(): Couldn't get image info: unknown image type!"}},
         {"a picture narrower than a tile",
          {{"map.tmx", TmxWith(SQUARE, " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"32\" "
                                       "tileheight=\"32\"><image source=\"t.png\"/></tileset>\n")},
