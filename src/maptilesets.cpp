@@ -215,13 +215,15 @@ void MapAddTilesets(MapLoadState* s, MapRawMap* raw) {
 
 bool MapGidOfFailedTileset(const MapLoadState* s, Uint32 gid) {
     const long long id = (long long)(gid & MAP_GID_MASK);
-    const MapNamedTileset* owner = nullptr;
+    long long owner = -1;
+    bool failed = false;
     for (const MapNamedTileset& n : s->named) {
-        if (n.firstGid <= id && (owner == nullptr || n.firstGid >= owner->firstGid)) {
-            owner = &n;
+        if (n.firstGid <= id && n.firstGid >= owner) {
+            owner = n.firstGid;
+            failed = n.failed;
         }
     }
-    return owner != nullptr && owner->failed;
+    return failed;
 }
 
 int MapTilesetForTemplate(MapLoadState* s, const std::string& templatePath,
