@@ -81,6 +81,24 @@ SDL_Surface* STBIMG_Load(const char* file) {
     return STBIMG_Load_RW(src, true);
 }
 
+int STBIMG_Info(const char* file, int* width, int* height) {
+    SDL_RWops* src = SDL_RWFromFile(file, "rb");
+    if (src == NULL) {
+        return 1;
+    }
+    STBIMG_stbio_RWops io;
+    int channels = 0;
+    int ok = 0;
+    if (STBIMG_stbi_callback_from_RW(src, &io)) {
+        ok = stbi_info_from_callbacks(&io.stb_cbs, &io, width, height, &channels);
+        if (!ok) {
+            SDL_SetError("STBIMG_Info(): Couldn't get image info: %s!", _STBIMG_FailureReason());
+        }
+    }
+    SDL_RWclose(src);
+    return ok ? 0 : 1;
+}
+
 SDL_Surface* STBIMG_Load_RW(SDL_RWops* src, bool freesrc) {
     if (src == NULL) {
         SDL_SetError("STBIMG_Load_RW(): src was NULL!");

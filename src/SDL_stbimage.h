@@ -20,6 +20,8 @@ typedef struct STBIMG_stbio_RWops {
 
 // Surface over the decoded pixels (24-bit RGB or 32-bit RGBA), or NULL with SDL's error set.
 SDL_Surface* STBIMG_Load(const char* file);
+// The size of the PNG at file, read from its header alone: 0, or 1 with SDL's error set.
+int STBIMG_Info(const char* file, int* width, int* height);
 // As STBIMG_Load from a seekable stream; freesrc closes it when done.
 SDL_Surface* STBIMG_Load_RW(SDL_RWops* src, bool freesrc);
 // As STBIMG_Load from a whole PNG file held in memory.

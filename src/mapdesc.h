@@ -106,11 +106,13 @@ typedef struct MapTileset {
     int tileHeight = 0;
     int spacing = 0;
     int margin = 0;
-    int columns = 0;   // 0 for an image collection
-    int tileCount = 0; // an image collection: one more than its largest tile id
-    std::string image; // path as resolved (tileset folder joined); empty for an image collection
-    int imageWidth = 0;
+    int columns = 0;    // 0 for an image collection
+    int tileCount = 0;  // an image collection: one more than its largest tile id
+    std::string image;  // path as resolved (tileset folder joined); empty for an image collection
+    int imageWidth = 0; // as written, or else the picture's own (read when columns or count lack)
     int imageHeight = 0;
+    bool hasTrans = false; // the picture's opaque pixels of exactly trans (0xRRGGBB) are cleared
+    Uint32 trans = 0;
     int offsetX = 0; // tileoffset
     int offsetY = 0;
     MapAlignment alignment = MAP_ALIGN_UNSPECIFIED;
@@ -156,6 +158,8 @@ typedef struct MapLayer {
     std::string image; // path as resolved (map folder joined)
     int imageWidth = 0;
     int imageHeight = 0;
+    bool hasTrans = false; // the picture's opaque pixels of exactly trans (0xRRGGBB) are cleared
+    Uint32 trans = 0;
     bool repeatX = false;
     bool repeatY = false;
     // MAP_LAYER_OBJECTS

@@ -37,7 +37,7 @@ int LoadMapFromMemory(const char* path, const char* text, size_t size, MapDesc* 
     if (parseMap(path, std::string(text, size), &raw, report) != 0) {
         return 1;
     }
-    MapLoadState s = {map, report, {}, {}, 0};
+    MapLoadState s = {map, report, {}, {}, 0, {}};
     readMap(&s, &raw);
     return report->errors > errorsBefore ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // Group layers folded into the layers they hold: each layer takes its groups' offsets, opacity,
 // tint, visibility, "above" and parallax, so that nothing after the reader knows groups exist.
-// The layers' own attributes are checked on the way (tint, opacity, draw order, image).
+// The layers' own attributes are checked on the way (tint, opacity, draw order, image and its
+// transparent colour).
 #include <string>
 
 #include "mapreader.h"
@@ -61,9 +62,12 @@ void MapFoldLayers(MapLoadState* s, const MapRawMap& raw) {
             layer.repeatX = r.repeatX;
             layer.repeatY = r.repeatY;
             if (!r.trans.empty()) {
-                MapError(s->report, map->file, place,
-                         "a transparent colour (" + r.trans +
-                             ") is not supported; give the picture an alpha channel instead");
+                layer.hasTrans = MapParseTrans(r.trans, &layer.trans);
+                if (!layer.hasTrans) {
+                    MapError(s->report, map->file, place,
+                             "the transparent colour must be RRGGBB or #RRGGBB, not \"" + r.trans +
+                                 "\"");
+                }
             }
             if (r.image.empty()) {
                 MapWarning(s->report, map->file, place, "the image layer has no picture");

@@ -89,3 +89,12 @@ bool MapParseColour(const std::string& text, Uint32* argb) {
     *argb = text.size() == 7 ? (0xFF000000u | v) : v;
     return true;
 }
+
+bool MapParseTrans(const std::string& text, Uint32* rgb) {
+    Uint32 argb = 0;
+    if (!MapParseColour(text.empty() || text[0] != '#' ? "#" + text : text, &argb)) {
+        return false;
+    }
+    *rgb = argb & 0xFFFFFFu;
+    return true;
+}

@@ -52,8 +52,11 @@ void MapReadObjects(MapLoadState* s, const MapRawLayer& rawLayer, MapLayer* laye
             int w = 0;
             int h = 0;
             if (!MapTileSize(map, o.gid, &w, &h)) {
-                MapError(s->report, path, merged,
-                         "tile " + std::to_string(o.gid & MAP_GID_MASK) + " is in no tileset");
+                // A tileset that failed has said so once; its objects are not reported again.
+                if (!MapGidOfFailedTileset(s, o.gid)) {
+                    MapError(s->report, path, merged,
+                             "tile " + std::to_string(o.gid & MAP_GID_MASK) + " is in no tileset");
+                }
             } else {
                 if (o.width == 0.0f && o.height == 0.0f) {
                     o.width = (float)w;

@@ -134,3 +134,6 @@ bool MapParseFloat(const std::string& text, float* out);
 bool MapParseGid(const std::string& text, Uint32* out);
 // Tiled's colours: #RRGGBB, or #AARRGGBB with the alpha first, as ARGB; false when malformed.
 bool MapParseColour(const std::string& text, Uint32* argb);
+// A picture's transparent colour as 0xRRGGBB: RRGGBB as TMX writes it, #RRGGBB as JSON does, or
+// either with an alpha first, which Tiled drops; false when malformed.
+bool MapParseTrans(const std::string& text, Uint32* rgb);

@@ -356,10 +356,8 @@ static void readTileset(const TmxFile& f, pugi::xml_node node, MapRawTileset* ou
             tile.image = MapJoinPath(f.dir, timage.attribute("source").value());
             attrInt(f, place, timage, "width", 0, 1000000000, &tile.imageWidth);
             attrInt(f, place, timage, "height", 0, 1000000000, &tile.imageHeight);
-            std::string trans;
-            if (attrText(timage, "trans", &trans)) {
-                out->trans = trans;
-            }
+            // A tile's own picture keeps every pixel: Tiled applies no "trans" to it (nor
+            // writes one into JSON).
         }
         const pugi::xml_node anim = t.child("animation");
         for (pugi::xml_node fr = anim.child("frame"); fr; fr = fr.next_sibling("frame")) {

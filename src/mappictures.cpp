@@ -1,6 +1,7 @@
 // The PNGs a map names, decoded with the game's own decoder into 32-bit ARGB surfaces that need
 // no video mode, so that a map is checked (--check) and its pictures composed before any window
-// exists. A picture whose size differs from what the file declares is warned about.
+// exists. A tileset's or image layer's transparent colour is cleared as Tiled clears it. A
+// picture whose size differs from what the file declares is warned about.
 #include "mappictures.h"
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "mapsurface.h"
 
 static SDL_Surface* decodePicture(const std::string& path, std::string* why);
+static void clearTrans(SDL_Surface* s, bool hasTrans, Uint32 trans);
 static void checkSize(const SDL_Surface* s, int w, int h, const std::string& path,
                       const std::string& file, const std::string& place, MapReport* report);
 
@@ -30,6 +32,7 @@ int LoadMapPictures(const MapDesc* map, MapPictures* pictures, MapReport* report
             } else {
                 checkSize(pictures->tilesets[i], ts.imageWidth, ts.imageHeight, ts.image, ts.file,
                           place, report);
+                clearTrans(pictures->tilesets[i], ts.hasTrans, ts.trans);
             }
             continue;
         }
@@ -61,6 +64,7 @@ int LoadMapPictures(const MapDesc* map, MapPictures* pictures, MapReport* report
         } else {
             checkSize(pictures->imageLayers[i], layer.imageWidth, layer.imageHeight, layer.image,
                       map->file, MapLayerPlace(layer.name), report);
+            clearTrans(pictures->imageLayers[i], layer.hasTrans, layer.trans);
         }
     }
     if (failed != 0) {
@@ -124,6 +128,21 @@ static SDL_Surface* decodePicture(const std::string& path, std::string* why) {
         *why = "cannot read picture \"" + path + "\": " + reason;
     }
     return s;
+}
+
+// Tiled masks out the pixels of exactly the transparent colour that are wholly opaque; a
+// translucent pixel of that colour keeps its alpha, as does every other pixel.
+static void clearTrans(SDL_Surface* s, bool hasTrans, Uint32 trans) {
+    if (!hasTrans) {
+        return;
+    }
+    const Uint32 key = 0xFF000000u | trans;
+    for (int y = 0; y < s->h; y++) {
+        Uint32* row = (Uint32*)((Uint8*)s->pixels + (size_t)y * (size_t)s->pitch);
+        for (int x = 0; x < s->w; x++) {
+            row[x] = row[x] == key ? 0u : row[x];
+        }
+    }
 }
 
 // Tiled lays tiles out by the picture it finds, whatever the file declares; a difference

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "mapdesc.h"
 #include "mapparse.h"
@@ -28,12 +29,20 @@ typedef struct MapLoadedTileset {
     MapRawTileset raw;
 } MapLoadedTileset;
 
+// A tileset as the map names it: where its gids start, and whether it failed to load (its line
+// written then, so that the cells and objects that use it are not reported again).
+typedef struct MapNamedTileset {
+    int firstGid;
+    bool failed;
+} MapNamedTileset;
+
 typedef struct MapLoadState {
     MapDesc* map;
     MapReport* report;
     std::map<std::string, MapLoadedTileset> tilesetFiles;
     std::map<std::string, MapLoadedTemplate> templates;
-    size_t ownTilesets; // the map's own; templates may add more after them
+    size_t ownTilesets;                 // the map's own; templates may add more after them
+    std::vector<MapNamedTileset> named; // every tileset of the map's own, in file order
 } MapLoadState;
 
 // The kind of file by its extension. xmlExt is the XML extension of the kind (.tmx, .tsx, .tx);
@@ -42,6 +51,9 @@ MapFileFormat MapFormatOf(const std::string& path, const char* xmlExt);
 // The map's tilesets, embedded or from their files, in firstgid order without overlap
 // (maptilesets.cpp).
 void MapAddTilesets(MapLoadState* s, MapRawMap* raw);
+// True when gid (flags aside) falls to a tileset of the map that failed: as in Tiled, a gid
+// belongs to the tileset with the largest firstgid not above it (maptilesets.cpp).
+bool MapGidOfFailedTileset(const MapLoadState* s, Uint32 gid);
 // The firstgid in the map of a template's tileset: the map's own when it names the same file,
 // else the tileset is added after the map's last; 0 when it cannot be loaded (maptilesets.cpp).
 int MapTilesetForTemplate(MapLoadState* s, const std::string& templatePath,

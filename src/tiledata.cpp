@@ -312,7 +312,8 @@ static int inflateInto(const std::vector<unsigned char>& in, const std::string& 
 }
 
 // Every non-empty cell must name a tile of one of the map's own tilesets; the first one that
-// does not is reported, with the count of such cells.
+// does not is reported, with the count of such cells. Cells of a tileset that failed are left
+// alone: its own line says why.
 static void checkGids(MapLoadState* s, const MapLayer& layer) {
     const MapDesc* map = s->map;
     long long bad = 0;
@@ -324,7 +325,7 @@ static void checkGids(MapLoadState* s, const MapLayer& layer) {
         }
         int w = 0;
         int h = 0;
-        if (MapTileSize(map, gid, &w, &h)) {
+        if (MapTileSize(map, gid, &w, &h) || MapGidOfFailedTileset(s, gid)) {
             continue;
         }
         if (bad++ == 0) {

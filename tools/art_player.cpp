@@ -244,6 +244,10 @@ int MakePlayerSheets(const std::string& root) {
     return err;
 }
 
+Canvas PlayerSheetLightWorld() {
+    return drawSheet(LIGHT_WORLD_KEYS);
+}
+
 static Canvas drawSheet(const std::vector<MapKey>& keys) {
     Canvas c = MakeCanvas(FRAME_W * WALK_FRAMES, FRAME_H * FACINGS, CLEAR);
     for (int facing = 0; facing < FACINGS; facing++) {

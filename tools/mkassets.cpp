@@ -1,7 +1,8 @@
 // Picture generator: rewrites the game's eight PNG files under res/ and res-temp/, the
 // example adventure's pictures under res/adventure/ (and the template game's copies of its
-// tilesets, res/template/) from the pixel maps and drawing code in tools/, and the desktop
-// icon dist/quendravil.png. Run from the repository root (or give the root as the first
+// tilesets, res/template/) from the pixel maps and drawing code in tools/, the desktop icon
+// dist/quendravil.png and the README's picture of the player point (docs/player-point.png). Run
+// from the repository root (or give the root as the first
 // argument); the font sheets read the console fonts of Debian's console-setup-linux.
 #include "mkassets.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     err |= MakeTextbox(root);
     err |= MakeAdventurePictures(root);
     err |= MakeIcon(root);
+    err |= MakePlayerGuide(root);
     return err == 0 ? 0 : 1;
 }
 

@@ -127,3 +127,7 @@ int MakeTextbox(const std::string& root);
 int MakeAdventurePictures(const std::string& root);
 // The desktop icon, dist/quendravil.png; not one of the game's pictures.
 int MakeIcon(const std::string& root);
+// The light world's player sheet, as res/edit/spr/mainchara-lw.png holds it.
+Canvas PlayerSheetLightWorld();
+// The README's picture of the player point and box, docs/player-point.png; not a game picture.
+int MakePlayerGuide(const std::string& root);

@@ -29,15 +29,13 @@ def copies_the_template():
         target = os.path.join(tmp, "my games", "lantern")
         r = new_game(target)
         assert r.returncode == 0, (r.returncode, r.stderr)
-        expected = set(os.listdir(TEMPLATE))
-        extras = {"res/adventure/adventure.tiled-project": "lantern.tiled-project",
-                  "res/adventure/objecttypes.xml": "objecttypes.xml"}
-        for src, name in extras.items():
-            if os.path.isfile(os.path.join(SOURCE, src)):
-                expected.add(name)
-        assert set(os.listdir(target)) == expected, sorted(os.listdir(target))
-        for name in os.listdir(TEMPLATE):
-            assert read(os.path.join(target, name)) == read(os.path.join(TEMPLATE, name)), name
+        # Every file of the template, the project named after the game's folder.
+        copies = {name: name for name in os.listdir(TEMPLATE)}
+        copies["game.tiled-project"] = "lantern.tiled-project"
+        assert set(os.listdir(target)) == set(copies.values()), sorted(os.listdir(target))
+        for name, copy in copies.items():
+            assert read(os.path.join(target, copy)) == read(os.path.join(TEMPLATE, name)), name
+        expected = set(copies.values())
         assert {"start.tmx", "house.tmj"} <= expected, expected
         # The copy checks clean, named relative to a folder elsewhere.
         rel = os.path.relpath(os.path.join(target, "start.tmx"), tmp)

@@ -1,5 +1,7 @@
 // Helpers of the checks against Tiled itself: Tiled's programs run as children with the
-// offscreen Qt platform and a private runtime folder, the list of map files, pixel reads.
+// offscreen Qt platform and a private runtime folder, the list of map files, pixel reads, and
+// what a comparison with tmxrasterizer needs (its margins, the layers it cannot be held to, where
+// translucency reaches the canvas).
 #include "tiled_support.h"
 
 #include <fcntl.h>
@@ -8,10 +10,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "maprasterise.h"
+#include "mapsurface.h"
 
 ScratchFolder::ScratchFolder() {
     char pattern[] = "/tmp/quendravil-tiled-XXXXXX";
@@ -26,7 +32,8 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(path, ec);
 }
 
-ToolRun RunTiledTool(const std::vector<std::string>& argv, const std::filesystem::path& scratch) {
+ToolRun RunTiledTool(const std::vector<std::string>& argv, const std::filesystem::path& scratch,
+                     const std::vector<std::pair<std::string, std::string>>& env) {
     ToolRun run;
     const std::filesystem::path runtime = scratch / "xdg-runtime";
     const std::filesystem::path log = scratch / "tool-output.txt";
@@ -52,6 +59,9 @@ ToolRun RunTiledTool(const std::vector<std::string>& argv, const std::filesystem
         }
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        for (const std::pair<std::string, std::string>& v : env) {
+            setenv(v.first.c_str(), v.second.c_str(), 1);
+        }
         execvp(args[0], args.data());
         _exit(127);
     }
@@ -118,4 +128,102 @@ void ReadRgba(SDL_Surface* s, int x, int y, Uint8 rgba[4]) {
         value = (Uint32)p[0] | ((Uint32)p[1] << 8) | ((Uint32)p[2] << 16);
     }
     SDL_GetRGBA(value, s->format, &rgba[0], &rgba[1], &rgba[2], &rgba[3]);
+}
+
+bool HoldsOtherThanTileObjects(const MapLayer& layer) {
+    if (layer.kind != MAP_LAYER_OBJECTS) {
+        return false;
+    }
+    for (const MapObject& o : layer.objects) {
+        if (o.gid == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// tmxrasterizer widens its canvas by every layer's total offset, hidden layers included, and
+// draws the map's top-left (an infinite map's: its tiles' bounding box) that far in.
+Margins RasterMargins(const MapDesc& map) {
+    Margins m;
+    for (const MapLayer& l : map.layers) {
+        m.left = std::max(m.left, (int)std::ceil(-l.offsetX));
+        m.top = std::max(m.top, (int)std::ceil(-l.offsetY));
+        m.right = std::max(m.right, (int)std::ceil(l.offsetX));
+        m.bottom = std::max(m.bottom, (int)std::ceil(l.offsetY));
+    }
+    return m;
+}
+
+// The pictures with each pixel made opaque white where it would mark the canvas: with
+// everyAlpha, wherever its alpha is not 0; otherwise only where it is neither 0 nor 255.
+static SDL_Surface* Marker(SDL_Surface* src, bool everyAlpha) {
+    if (src == NULL) {
+        return NULL;
+    }
+    SDL_Surface* out = CreateMapSurface(src->w, src->h, 0);
+    for (int y = 0; y < src->h; y++) {
+        for (int x = 0; x < src->w; x++) {
+            Uint8 c[4] = {};
+            ReadRgba(src, x, y, c);
+            const bool marks = everyAlpha ? c[3] != 0 : (c[3] != 0 && c[3] != 255);
+            const Uint32 v = marks ? SDL_MapRGBA(out->format, 255, 255, 255, 255) : 0;
+            std::memcpy((Uint8*)out->pixels + y * out->pitch + x * 4, &v, 4);
+        }
+    }
+    return out;
+}
+
+static MapPictures MarkerPictures(const MapPictures& pics, bool everyAlpha) {
+    MapPictures m;
+    for (SDL_Surface* s : pics.tilesets) {
+        m.tilesets.push_back(Marker(s, everyAlpha));
+    }
+    for (const std::vector<SDL_Surface*>& set : pics.collection) {
+        m.collection.emplace_back();
+        for (SDL_Surface* s : set) {
+            m.collection.back().push_back(Marker(s, everyAlpha));
+        }
+    }
+    for (SDL_Surface* s : pics.imageLayers) {
+        m.imageLayers.push_back(Marker(s, everyAlpha));
+    }
+    return m;
+}
+
+// Where translucency reaches the canvas: a source pixel of partial alpha, or any pixel of a
+// layer with opacity below 1 or a tint. Found with the engine's own placement, one layer at a
+// time, over marker pictures.
+std::vector<bool> TranslucentMask(const MapDesc& map, const MapPictures& pics, int w, int h) {
+    std::vector<bool> mask((size_t)w * (size_t)h, false);
+    MapPictures partial = MarkerPictures(pics, false);
+    MapPictures every = MarkerPictures(pics, true);
+    for (size_t i = 0; i < map.layers.size(); i++) {
+        if (!map.layers[i].visible) {
+            continue;
+        }
+        MapDesc one = map;
+        for (MapLayer& l : one.layers) {
+            l.visible = false;
+        }
+        MapLayer& layer = one.layers[i];
+        const bool translucent = layer.opacity < 1.0f || layer.tint != 0xFFFFFFFFu;
+        layer.visible = true;
+        layer.opacity = 1.0f;
+        layer.tint = 0xFFFFFFFFu;
+        Surface canvas(CreateMapSurface(w, h, 0));
+        DrawMapLayers(&one, translucent ? &every : &partial, MAP_LAYERS_ALL, canvas.get());
+        for (int y = 0; y < h; y++) {
+            for (int x = 0; x < w; x++) {
+                Uint8 c[4] = {};
+                ReadRgba(canvas.get(), x, y, c);
+                if (c[3] != 0) {
+                    mask[(size_t)y * (size_t)w + (size_t)x] = true;
+                }
+            }
+        }
+    }
+    FreeMapPictures(&partial);
+    FreeMapPictures(&every);
+    return mask;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "map_pictures.h"
 #include "mapfile.h"
 #include "mappath.h"
 #include "scratch_dir.h"
@@ -55,6 +56,12 @@ std::string Joined(const std::vector<std::string>& lines) {
         out += l + "\n";
     }
     return out;
+}
+
+// A w x h picture of one opaque colour, as a file's bytes.
+std::string Png(int w, int h) {
+    const Bytes png = PngOfPixels(w, h, std::vector<Uint32>((size_t)(w * h), 0xFF336699u));
+    return std::string(png.begin(), png.end());
 }
 
 // ---- Tilesets, properties, map attributes ------------------------------------------------------
@@ -751,14 +758,73 @@ std::vector<RefusalCase> Refusals() {
             "tileheight":16,"layers":[{"type":"strange","name":"a\nb"}]})"}},
          "map.tmj",
          {"map.tmj: layer \"a\\nb\": unknown layer type \"strange\""}},
-        {"transparent colour",
+        {"transparent colour that is no colour",
          {{"map.tmx", TmxWith(SQUARE, " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" "
                                       "tileheight=\"16\" tilecount=\"4\" columns=\"2\"><image "
-                                      "source=\"t.png\" trans=\"ff00ff\" width=\"32\" "
+                                      "source=\"t.png\" trans=\"red\" width=\"32\" "
                                       "height=\"32\"/></tileset>\n")}},
          "map.tmx",
-         {"map.tmx: tileset \"t\": a transparent colour (ff00ff) is not supported; give the "
-          "picture an alpha channel instead"}},
+         {"map.tmx: tileset \"t\": the transparent colour must be RRGGBB or #RRGGBB, not "
+          "\"red\""}},
+        {"image layer's transparent colour of five digits",
+         {{"map.tmj", R"({"orientation":"orthogonal","width":2,"height":2,"tilewidth":16,
+            "tileheight":16,"layers":[{"type":"imagelayer","name":"back","image":"b.png",
+            "transparentcolor":"#12345"}]})"}},
+         "map.tmj",
+         {"map.tmj: layer \"back\": the transparent colour must be RRGGBB or #RRGGBB, not "
+          "\"#12345\""}},
+        // A tileset that fails says so once: the cells and tile objects that use it, in any
+        // number of layers, are not reported again.
+        {"a missing tileset said once",
+         {{"map.tmx",
+           TmxWith(SQUARE, tsxRef +
+                               " <layer id=\"1\" name=\"floor\" width=\"2\" height=\"2\"><data "
+                               "encoding=\"csv\">1,2,3,4</data></layer>\n"
+                               " <layer id=\"2\" name=\"walls\" width=\"2\" height=\"2\"><data "
+                               "encoding=\"csv\">0,7,0,2147483650</data></layer>\n"
+                               " <objectgroup id=\"3\" name=\"things\"><object id=\"1\" "
+                               "gid=\"3\" x=\"0\" y=\"16\"/></objectgroup>\n")}},
+         "map.tmx",
+         {"map.tmx: tileset \"sets/t.tsx\": cannot read \"sets/t.tsx\": No such file or "
+          "directory"}},
+        // Gids belong to the tileset of the largest firstgid not above them: 2 to the failed
+        // "bad" (silent), 9 past the 4 tiles of "t" from 5 (said).
+        {"cells past a good tileset still said",
+         {{"map.tmx",
+           TmxWith(SQUARE, " <tileset firstgid=\"1\" name=\"bad\" tilewidth=\"0\" "
+                           "tileheight=\"16\" tilecount=\"4\" columns=\"2\"><image "
+                           "source=\"t.png\" width=\"32\" height=\"32\"/></tileset>\n"
+                           " <tileset firstgid=\"5\" name=\"t\" tilewidth=\"16\" "
+                           "tileheight=\"16\" tilecount=\"4\" columns=\"2\"><image "
+                           "source=\"t.png\" width=\"32\" height=\"32\"/></tileset>\n"
+                           " <layer id=\"1\" name=\"floor\" width=\"2\" height=\"2\"><data "
+                           "encoding=\"csv\">2,5,9,0</data></layer>\n")}},
+         "map.tmx",
+         {"map.tmx: tileset \"bad\": the tile size must be from 1 to 2048 pixels, not 0 x 16",
+          "map.tmx: layer \"floor\": tile 9 at cell (0, 1) is in no tileset"}},
+        // Columns and count left to a picture that is not there: the tileset's one line.
+        {"a tileset's picture missing where its layout needs it",
+         {{"map.tmx", TmxWith(SQUARE, " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" "
+                                      "tileheight=\"16\"><image source=\"gone.png\"/>"
+                                      "</tileset>\n <layer id=\"1\" name=\"floor\" "
+                                      "width=\"2\" height=\"2\"><data "
+                                      "encoding=\"csv\">1,2,3,4</data></layer>\n")}},
+         "map.tmx",
+         {"map.tmx: tileset \"t\": cannot read picture \"gone.png\" to lay out its tiles: No "
+          "such file or directory"}},
+        {"a tileset's picture damaged where its layout needs it",
+         {{"map.tmx", TmxWith(SQUARE, " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" "
+                                      "tileheight=\"16\"><image source=\"t.png\"/></tileset>\n")},
+          {"t.png", "not a picture"}},
+         "map.tmx",
+         {"map.tmx: tileset \"t\": cannot read picture \"t.png\" to lay out its tiles: "
+          "STBIMG_Info(): Couldn't get image info: unknown image type!"}},
+        {"a picture narrower than a tile",
+         {{"map.tmx", TmxWith(SQUARE, " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"32\" "
+                                      "tileheight=\"32\"><image source=\"t.png\"/></tileset>\n")},
+          {"t.png", Png(20, 20)}},
+         "map.tmx",
+         {"map.tmx: tileset \"t\": picture \"t.png\" (20 x 20) holds no whole 32 x 32 tile"}},
     };
 }
 
@@ -770,6 +836,115 @@ TEST_F(MapFileTest, RefusesEachProblemWithItsLine) {
         EXPECT_EQ(Load(c.files, c.map, &m, &r), 1);
         EXPECT_EQ(Joined(r.lines), Joined(c.lines));
         EXPECT_EQ(r.errors, (int)c.lines.size());
+        for (const std::filesystem::directory_entry& e :
+             std::filesystem::directory_iterator(scratch)) {
+            std::filesystem::remove_all(e.path());
+        }
+    }
+}
+
+// ---- A tileset's layout worked out from its picture -------------------------------------------
+
+// What the file leaves out of a tileset with one picture, worked out as Tiled cuts the picture:
+// columns = (width - margin + spacing) / (tile width + spacing), rows likewise from the height,
+// and the count of tiles is columns x rows. The picture's header is read only when the file
+// lacks the size needed.
+struct GeometryCase {
+    const char* name;
+    std::vector<File> files;
+    const char* map;
+    int columns;
+    int tileCount;
+    int imageWidth;
+    int imageHeight;
+};
+
+std::string TmxTileset(const std::string& attrs, const std::string& image) {
+    return TmxWith(SQUARE, " <tileset firstgid=\"1\" name=\"t\" " + attrs + "><image " + image +
+                               "/></tileset>\n");
+}
+
+std::vector<GeometryCase> Geometries() {
+    return {
+        // Written by an older Tiled: neither columns, nor count, nor the picture's size.
+        // 256 / 64 = 4 columns, 4 rows.
+        {"older TSX",
+         {{"map.tmx", TmxWith(SQUARE, " <tileset firstgid=\"1\" source=\"walls.tsx\"/>\n")},
+          {"walls.tsx", "<?xml version=\"1.0\"?>\n<tileset name=\"walls\" tilewidth=\"64\" "
+                        "tileheight=\"64\">\n <image source=\"walls.png\"/>\n</tileset>\n"},
+          {"walls.png", Png(256, 256)}},
+         "map.tmx",
+         4,
+         16,
+         256,
+         256},
+        {"older JSON",
+         {{"map.tmj", R"({"orientation":"orthogonal","width":2,"height":2,"tilewidth":16,
+            "tileheight":16,"tilesets":[{"firstgid":1,"name":"t","tilewidth":64,"tileheight":64,
+            "image":"walls.png"}],"layers":[]})"},
+          {"walls.png", Png(256, 256)}},
+         "map.tmj",
+         4,
+         16,
+         256,
+         256},
+        // The margin counts once: (35 - 5) / 10 = 3 columns, (25 - 5) / 10 = 2 rows. Twice, it
+        // would be 2 columns, and gid 4 another tile.
+        {"margin",
+         {{"map.tmx",
+           TmxTileset("tilewidth=\"10\" tileheight=\"10\" margin=\"5\"", "source=\"t.png\"")},
+          {"t.png", Png(35, 25)}},
+         "map.tmx",
+         3,
+         6,
+         35,
+         25},
+        // Tiled's own desert tileset: (265 - 1 + 1) / 33 = 8 columns, (199 - 1 + 1) / 33 = 6
+        // rows, 48 tiles, as the file Tiled wrote says.
+        {"margin and spacing",
+         {{"map.tmx", TmxTileset("tilewidth=\"32\" tileheight=\"32\" spacing=\"1\" margin=\"1\"",
+                                 "source=\"t.png\"")},
+          {"t.png", Png(265, 199)}},
+         "map.tmx",
+         8,
+         48,
+         265,
+         199},
+        // Columns written stay as written; the count takes the picture's rows: 40 / 16 = 2.
+        {"columns written",
+         {{"map.tmx",
+           TmxTileset("tilewidth=\"16\" tileheight=\"16\" columns=\"3\"", "source=\"t.png\"")},
+          {"t.png", Png(64, 40)}},
+         "map.tmx",
+         3,
+         6,
+         64,
+         40},
+        // The size written is enough: the picture is not read (it is not there).
+        {"size written",
+         {{"map.tmj", R"({"orientation":"orthogonal","width":2,"height":2,"tilewidth":16,
+            "tileheight":16,"tilesets":[{"firstgid":1,"name":"t","tilewidth":10,"tileheight":10,
+            "margin":5,"image":"gone.png","imagewidth":35,"imageheight":25}],"layers":[]})"}},
+         "map.tmj",
+         3,
+         6,
+         35,
+         25},
+    };
+}
+
+TEST_F(MapFileTest, WorksOutATilesetsLayoutFromItsPicture) {
+    for (const GeometryCase& c : Geometries()) {
+        SCOPED_TRACE(c.name);
+        MapDesc m;
+        MapReport r;
+        EXPECT_EQ(Load(c.files, c.map, &m, &r), 0) << Joined(r.lines);
+        EXPECT_EQ(Joined(r.lines), "");
+        ASSERT_EQ(m.tilesets.size(), 1u);
+        EXPECT_EQ(m.tilesets[0].columns, c.columns);
+        EXPECT_EQ(m.tilesets[0].tileCount, c.tileCount);
+        EXPECT_EQ(m.tilesets[0].imageWidth, c.imageWidth);
+        EXPECT_EQ(m.tilesets[0].imageHeight, c.imageHeight);
         for (const std::filesystem::directory_entry& e :
              std::filesystem::directory_iterator(scratch)) {
             std::filesystem::remove_all(e.path());

@@ -7,10 +7,9 @@ import os
 import shutil
 import sys
 
-# The Tiled project and its object types, kept with the example adventure; the game's copy of
-# the project is named after the game's folder.
-PROJECT = "res/adventure/adventure.tiled-project"
-OBJECT_TYPES = "res/adventure/objecttypes.xml"
+# The template's Tiled project (with its object types beside it): the game's copy is named after
+# the game's folder.
+PROJECT = "game.tiled-project"
 
 
 def fail(line):
@@ -31,16 +30,14 @@ def main():
     os.makedirs(target, exist_ok=True)
     copied = []
     for entry in sorted(os.listdir(template)):
+        if entry == PROJECT:
+            continue
         shutil.copy2(os.path.join(template, entry), os.path.join(target, entry))
         copied.append(entry)
-    project = os.path.join(root, PROJECT)
+    project = os.path.join(template, PROJECT)
     if os.path.isfile(project):
         shutil.copy2(project, os.path.join(target, f"{name}.tiled-project"))
         copied.append(f"{name}.tiled-project")
-    types = os.path.join(root, OBJECT_TYPES)
-    if os.path.isfile(types):
-        shutil.copy2(types, os.path.join(target, "objecttypes.xml"))
-        copied.append("objecttypes.xml")
     print(f"new-game: {target}: {', '.join(copied)}")
     start = os.path.join(target, "start.tmx")
     print(f"Play it:    ./build/quendravil {start}")
